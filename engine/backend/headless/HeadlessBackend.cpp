@@ -1,0 +1,33 @@
+#include "engine/backend/headless/HeadlessBackend.h"
+
+#include <cmath>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+void HeadlessBackend::RunFrame() {
+    world_.RunFrame(step_);
+    if (afterFrame_) afterFrame_();
+}
+
+void HeadlessBackend::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) RunFrame();
+}
+
+void HeadlessBackend::RunSeconds(double seconds) {
+    long frames = std::lround(std::ceil(seconds / step_ - 1e-9));
+    for (long i = 0; i < frames; ++i) RunFrame();
+}
+
+bool HeadlessBackend::RunUntil(const std::function<bool()>& predicate, double maxSeconds) {
+    double elapsed = 0;
+    while (!predicate()) {
+        if (elapsed >= maxSeconds) return false;
+        RunFrame();
+        elapsed += step_;
+    }
+    return true;
+}
+
+}  // namespace engine

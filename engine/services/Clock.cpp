@@ -1,0 +1,30 @@
+#include "engine/services/Clock.h"
+
+#include <ctime>
+
+namespace engine {
+
+IClock::TimePoint SystemClock::UtcNow() const { return std::chrono::system_clock::now(); }
+
+std::chrono::seconds SystemClock::LocalOffset() const {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::chrono::seconds(local.tm_gmtoff);
+}
+
+namespace {
+const SystemClock kSystemClock;
+const IClock* gInstalled = nullptr;
+}  // namespace
+
+namespace Clock {
+const IClock& Current() { return gInstalled ? *gInstalled : kSystemClock; }
+void Install(const IClock* clock) { gInstalled = clock; }
+IClock::TimePoint LocalNow() {
+    const IClock& c = Current();
+    return c.UtcNow() + c.LocalOffset();
+}
+}  // namespace Clock
+
+}  // namespace engine

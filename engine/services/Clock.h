@@ -1,0 +1,52 @@
+#pragma once
+// The wall clock every time stamp and elapsed-time rule reads. Game code asks the
+// current clock (Clock::Current()); tests install a TestClock and move it.
+#include <chrono>
+
+namespace engine {
+
+class IClock {
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+    virtual ~IClock() = default;
+    // Current moment in UTC.
+    virtual TimePoint UtcNow() const = 0;
+    // Offset of local time from UTC at the current moment (seconds east of UTC).
+    virtual std::chrono::seconds LocalOffset() const = 0;
+};
+
+// The system clock with the process time zone.
+class SystemClock final : public IClock {
+public:
+    TimePoint UtcNow() const override;
+    std::chrono::seconds LocalOffset() const override;
+};
+
+// A clock that stands still until the test moves it.
+class TestClock final : public IClock {
+public:
+    explicit TestClock(TimePoint start, std::chrono::seconds localOffset = std::chrono::seconds(0))
+        : now_(start), offset_(localOffset) {}
+    TimePoint UtcNow() const override { return now_; }
+    std::chrono::seconds LocalOffset() const override { return offset_; }
+    void Set(TimePoint t) { now_ = t; }
+    void Advance(std::chrono::duration<double> d) {
+        now_ += std::chrono::duration_cast<TimePoint::duration>(d);
+    }
+    void SetLocalOffset(std::chrono::seconds offset) { offset_ = offset; }
+
+private:
+    TimePoint now_;
+    std::chrono::seconds offset_;
+};
+
+namespace Clock {
+// The installed clock; the system clock unless a test installed another.
+const IClock& Current();
+// Installs a clock (not owned); nullptr restores the system clock.
+void Install(const IClock* clock);
+// Current local time (UTC now plus the local offset) as a time point.
+IClock::TimePoint LocalNow();
+}  // namespace Clock
+
+}  // namespace engine
