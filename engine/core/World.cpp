@@ -6,6 +6,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Camera.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/ButtonSystem.h"
 
 namespace engine {
 
@@ -13,7 +14,10 @@ namespace {
 World* gCurrent = nullptr;
 }
 
-World::World() : tweens_(std::make_unique<TweenManager>()), scenes_(std::make_unique<SceneState>(*this)) {
+World::World()
+    : tweens_(std::make_unique<TweenManager>()),
+      scenes_(std::make_unique<SceneState>(*this)),
+      buttons_(std::make_unique<ButtonSystem>()) {
     previous_ = gCurrent;
     gCurrent = this;
     updateList_.reserve(1024);
@@ -44,6 +48,7 @@ void World::SetMainCamera(Camera* camera) { mainCamera_ = camera; }
 void World::RunFrame(double realDeltaSeconds) {
     inFrame_ = true;
     BeginFrame(realDeltaSeconds);
+    buttons_->Process(*this);
     RunStarts();
     RunUpdates();
     routines_.ResumeUpdatePhase(time_.deltaTime, time_.unscaledDeltaTime);

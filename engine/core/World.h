@@ -18,6 +18,7 @@
 namespace engine {
 
 class Camera;
+class ButtonSystem;
 class TweenManager;
 class SceneState;
 
@@ -33,7 +34,7 @@ public:
     static World* CurrentOrNull();
     void MakeCurrent();
 
-    // One frame: input, Start, Update, routines, tweens, LateUpdate, end-of-frame
+    // One frame: input, button taps, Start, Update, routines, tweens, LateUpdate, end-of-frame
     // routines, deferred destruction, scene switches. `realDeltaSeconds` is the
     // real time since the previous frame.
     void RunFrame(double realDeltaSeconds);
@@ -65,6 +66,7 @@ public:
     RoutineScheduler& routines() { return routines_; }
     TweenManager& tweens() { return *tweens_; }
     SceneState& scenes() { return *scenes_; }
+    ButtonSystem& buttons() { return *buttons_; }
 
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
@@ -106,6 +108,7 @@ private:
     RoutineScheduler routines_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<SceneState> scenes_;
+    std::unique_ptr<ButtonSystem> buttons_;
     Ref<Component> mainCamera_;
     int screenWidth_ = 540, screenHeight_ = 960;
     bool inFrame_ = false;

@@ -1,0 +1,29 @@
+#pragma once
+// Routes the pointer to buttons: a press picks the top-most interactable button under
+// the pointer; releasing over that same button clicks it.
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Button;
+class World;
+
+class ButtonSystem {
+public:
+    void Add(Button* button);
+    void Remove(Button* button);
+    // Called once per frame after input is read, before any Update.
+    void Process(World& world);
+    // The button under the pointer's current press, if any.
+    Button* pressed() const { return pressed_.get(); }
+    // Top-most interactable button containing the world point, or null.
+    Button* HitTest(float worldX, float worldY) const;
+
+private:
+    std::vector<Button*> buttons_;
+    Ref<Button> pressed_;
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#pragma once
+// The engine's drawable widgets. They only hold state; a backend draws them (the
+// headless backend draws nothing). Positions come from the object's transform.
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
+};
+
+// A picture by name (an art file under data/art/, without extension).
+struct Sprite {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    bool operator==(const Sprite&) const = default;
+};
+
+// A sprite in the world, drawn in sorting order (higher on top).
+class SpriteRenderer : public Component {
+public:
+    Sprite sprite;
+    Color color;
+    int sortingOrder = 0;
+    bool flipX = false, flipY = false;
+    Vector2 size{1, 1};  // world units at scale 1
+};
+
+// A line of text in the world or on a panel.
+class Text : public Component {
+public:
+    enum class Align { Left, Center, Right };
+    const std::string& text() const { return text_; }
+    // Changing the text bumps the version, so drawers re-render only what changed.
+    void SetText(std::string text) {
+        if (text == text_) return;
+        text_ = std::move(text);
+        ++version_;
+    }
+    unsigned version() const { return version_; }
+    Color color;
+    float fontSize = 0.4f;  // world units
+    Align align = Align::Center;
+    int sortingOrder = 0;
+
+private:
+    std::string text_;
+    unsigned version_ = 0;
+};
+
+// A picture with an optional radial / horizontal fill (bars, cool-downs).
+class Image : public Component {
+public:
+    Sprite sprite;
+    Color color;
+    float fillAmount = 1;  // 0..1
+    bool filled = false;
+    Vector2 size{1, 1};
+    int sortingOrder = 0;
+};
+
+// Alpha of a whole panel and its children, and whether it takes touches.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+// A tappable rectangle; the top-most interactable button under the pointer wins.
+class Button : public Component {
+public:
+    bool interactable = true;
+    Vector2 size{1, 1};   // world units, centred on the transform
+    int sortingOrder = 0; // higher is on top
+    std::function<void()> onClick;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Hit test in world units.
+    bool Contains(Vector3 worldPoint) const;
+    void Click() {
+        if (interactable && onClick) onClick();
+    }
+};
+
+// A single-line text entry.
+class InputField : public Component {
+public:
+    std::string text;
+    std::string placeholder;
+    bool focused = false;
+    std::function<void(const std::string&)> onEndEdit;
+};
+
+// A burst or loop of particles (drawn by the backend as a simple effect).
+class ParticleEffect : public Component {
+public:
+    void Play() { playing_ = true; playTime_ = 0; }
+    void Stop() { playing_ = false; }
+    bool isPlaying() const { return playing_; }
+    float duration = 1;  // seconds; a non-looping effect stops after it
+    bool loop = false;
+    Color color;
+    void Update() override;
+
+private:
+    bool playing_ = false;
+    float playTime_ = 0;
+};
+
+// A named clip of a fixed length (panel opening animations and the like).
+class ClipAnimation : public Component {
+public:
+    std::string clip;
+    float length = 0.5f;  // seconds
+    void Play(const std::string& name) { clip = name; playing_ = true; time_ = 0; }
+    void Stop() { playing_ = false; }
+    bool isPlaying() const { return playing_; }
+    float normalizedTime() const { return length > 0 ? time_ / length : 1; }
+    void Update() override;
+
+private:
+    bool playing_ = false;
+    float time_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,305 @@
+#include "state/Helper.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "state/Unit.h"
+
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+struct Amount {
+    double value;
+    int unit;
+};
+
+std::ostream& operator<<(std::ostream& out, const Amount& a) {
+    return out << "(" << a.value << ", " << a.unit << ")";
+}
+
+void ExpectAmount(const Amount& actual, const Amount& expected) {
+    EXPECT_EQ(actual.unit, expected.unit) << "got " << actual << ", want " << expected;
+    EXPECT_DOUBLE_EQ(actual.value, expected.value) << "got " << actual << ", want " << expected;
+}
+
+TEST(HelperTest, NormalisesAtTheUnitBoundaries) {
+    const struct {
+        Amount in;
+        Amount raised;   // after FixUnit
+        Amount lowered;  // after FixNumber
+    } cases[] = {
+        {{1000000, 0}, {1000000, 0}, {1000000, 0}},
+        {{1000000.5, 0}, {1000.0005, 1}, {1000000.5, 0}},
+        {{1000, 1}, {1000, 1}, {1000, 1}},
+        {{999, 1}, {999, 1}, {999000, 0}},
+        {{5e12, 0}, {5000, 3}, {5e12, 0}},
+        {{2.5, 3}, {2.5, 3}, {2500, 2}},
+        {{0, 3}, {0, 3}, {0, 0}},
+        {{0.5, 0}, {0.5, 0}, {0.5, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "input " << c.in);
+        Amount raised = c.in;
+        EXPECT_EQ(Helper::FixUnit(raised.value, raised.unit), c.raised.unit);
+        ExpectAmount(raised, c.raised);
+
+        Amount lowered = c.in;
+        EXPECT_DOUBLE_EQ(Helper::FixNumber(lowered.value, lowered.unit), c.lowered.value);
+        ExpectAmount(lowered, c.lowered);
+    }
+}
+
+TEST(HelperTest, RaisingStopsOnAnInfiniteValue) {
+    double value = std::numeric_limits<double>::infinity();
+    int unit = 2;
+    EXPECT_EQ(Helper::FixUnit(value, unit), 2);
+}
+
+TEST(HelperTest, AddsAcrossUnits) {
+    const struct {
+        Amount start;
+        Amount add;
+        Amount sum;
+    } cases[] = {
+        {{999999, 0}, {2, 0}, {1000.001, 1}},
+        {{2000, 1}, {500, 0}, {2000.5, 1}},
+        {{500, 0}, {2000, 1}, {2000.5, 1}},
+        {{999999, 2}, {999999, 2}, {1999.998, 3}},
+        {{1000, 50}, {1000000, 0}, {1000, 50}},
+        {{0, 0}, {1234, 4}, {1234, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " + " << c.add);
+        Amount sum = c.start;
+        Helper::AddValue(sum.value, sum.unit, c.add.value, c.add.unit);
+        ExpectAmount(sum, c.sum);
+    }
+}
+
+TEST(HelperTest, AddsAMultipleOfAnAmount) {
+    Amount sum{999000, 1};
+    Helper::AddValue(sum.value, sum.unit, 800, 1, 2.5);
+    ExpectAmount(sum, {1001, 2});
+}
+
+TEST(HelperTest, AddsPercentsWhateverTheUnit) {
+    Amount amount{2000, 3};
+    Helper::AddPercents(amount.value, amount.unit, 50, 0);
+    ExpectAmount(amount, {3000, 3});
+
+    Amount raised{800000, 2};
+    Helper::AddPercents(raised.value, raised.unit, 150, 0);
+    ExpectAmount(raised, {2000, 3});
+}
+
+TEST(HelperTest, SubtractsClampsAndLowers) {
+    const struct {
+        Amount from;
+        Amount minus;
+        Amount result;
+    } cases[] = {
+        {{1000000, 1}, {1000, 2}, {0, 0}},             // subtrahend has the larger unit
+        {{4, 1}, {5, 1}, {0, 0}},                      // would go negative
+        {{2000, 1}, {1500, 1}, {500000, 0}},           // lowered after subtracting
+        {{2000, 3}, {2000, 3}, {0, 0}},                // exactly zero lowers to unit 0
+        {{5000, 2}, {2000000, 1}, {3000, 2}},
+        {{1000, 5}, {1000000, 0}, {999999.999999, 4}}, // five units apart still counts
+        {{1000, 6}, {1000000, 0}, {1000, 6}},          // six units apart is ignored
+        {{1000, 7}, {1000, 0}, {1000, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " - " << c.minus);
+        Amount result{-1, -1};
+        Helper::MinusValue(c.from.value, c.from.unit, c.minus.value, c.minus.unit, result.value,
+                           result.unit);
+        ExpectAmount(result, c.result);
+    }
+}
+
+// The balance comes first: IsSmaller means "cannot pay", IsEqualOrSmaller "can pay".
+TEST(HelperTest, ComparesByUnitFirstAndTheTwoTestsAreComplements) {
+    const struct {
+        Amount balance;
+        Amount price;
+        bool smaller;
+    } cases[] = {
+        {{999, 2}, {1000000, 1}, false},  // units decide, even for the same quantity
+        {{1000000, 1}, {1000, 2}, true},
+        {{1000, 1}, {1000, 1}, false},
+        {{999.5, 0}, {1000, 0}, true},
+        {{1001, 0}, {1000, 0}, false},
+        {{0, 0}, {0, 0}, false},
+        {{std::nan(""), 0}, {1, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.balance << " vs " << c.price);
+        const bool smaller = Helper::IsSmaller(c.balance.value, c.balance.unit, c.price.value, c.price.unit);
+        const bool equalOrSmaller =
+            Helper::IsEqualOrSmaller(c.balance.value, c.balance.unit, c.price.value, c.price.unit);
+        EXPECT_EQ(smaller, c.smaller);
+        EXPECT_NE(smaller, equalOrSmaller);
+    }
+}
+
+TEST(HelperTest, DividesMultipliesAndScalesByTime) {
+    Amount quotient;
+    Helper::GetTimesValue(5000, 2, 10000, 0, quotient.value, quotient.unit);
+    ExpectAmount(quotient, {500000, 0});
+    Helper::GetTimesValue(5000, 0, 10000, 0, quotient.value, quotient.unit);
+    ExpectAmount(quotient, {0.5, 0});
+
+    Amount cash;
+    Helper::GetCashWithTime(cash.value, cash.unit, 1500, 1, 86400);
+    ExpectAmount(cash, {129600, 2});
+
+    Amount product;
+    Helper::GetRealExchangeCoins(product.value, product.unit, 2000, 1, 10000, 0);
+    ExpectAmount(product, {20000, 2});
+    Helper::GetRealExchangeCoins(product.value, product.unit, 5, 0, 10000, 0);
+    ExpectAmount(product, {50000, 0});
+}
+
+TEST(HelperTest, PrintsAmountsWithSuffixes) {
+    Unit units;
+    units._UnitProperties = {{0, "K"}, {1, "M"}, {2, "B"}};
+    const struct {
+        Amount amount;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {{0, 0}, 0, "0"},
+        {{999999, 0}, 0, "999999"},
+        {{1234, 1}, 0, "1234K"},  // four digits, not 1.234M
+        {{1234.4, 2}, 0, "1234M"},
+        {{2.5, 0}, 0, "2"},        // halves go to the even neighbour
+        {{3.5, 0}, 0, "4"},
+        {{999999.5, 0}, 0, "1000000"},
+        {{1500.25, 2}, 1, "1500.2M"},
+        {{0.125, 0}, 2, "0.12"},
+        {{1500.256, 1}, 2, "1500.26K"},
+        {{1000, 3}, 0, "1000B"},
+        {{1000, 40}, 0, "1000B"},  // past the table: the last suffix
+        {{12.7, 0}, -1, "13"},     // negative decimals print a whole number
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amount << " decimals " << c.decimals);
+        EXPECT_EQ(Helper::AppendAmount(units, c.amount.value, c.amount.unit, c.decimals), c.text);
+        EXPECT_EQ(Helper::AppendCashAmount(units, c.amount.value, c.amount.unit, c.decimals),
+                  std::string("$") + c.text);
+    }
+}
+
+TEST(HelperTest, CountDownTexts) {
+    const struct {
+        double seconds;
+        const char* text;
+    } hours[] = {
+        {59.0, "00:00:59"},   {3661.0, "01:01:01"},   {0.0, "00:00:00"},
+        {9.5, "00:00:09"},    {59.9, "00:00:59"},     {86399.0, "23:59:59"},
+        {360000.0, "100:00:00"}, {-5.0, "00:00:00"},
+    };
+    for (const auto& c : hours) EXPECT_EQ(Helper::ConvertToTime(c.seconds), c.text) << c.seconds;
+
+    const struct {
+        int seconds;
+        const char* text;
+    } minutes[] = {
+        {75, "01:15"}, {3600, "60:00"}, {9, "00:09"}, {0, "00:00"}, {6000, "100:00"}, {-3, "00:00"},
+    };
+    for (const auto& c : minutes) EXPECT_EQ(Helper::ConvertToTime(c.seconds), c.text) << c.seconds;
+}
+
+// A clock at 31 January 2024, 13:05:09.750 UTC, eight hours ahead locally.
+class HelperTimeTest : public testing::Test {
+protected:
+    void SetUp() override { engine::Clock::Install(&clock_); }
+    void TearDown() override { engine::Clock::Install(nullptr); }
+
+    static Helper::TimePoint At(year_month_day date, seconds timeOfDay) {
+        return sys_days{date} + timeOfDay;
+    }
+
+    engine::TestClock clock_{At(2024y / January / 31, 13h + 5min + 9s) + 750ms, 8h};
+};
+
+TEST_F(HelperTimeTest, WritesStampsFromUtc) {
+    EXPECT_EQ(Helper::GetUtcTime(), clock_.UtcNow());
+    EXPECT_EQ(Helper::GetUtcTimeString(), "01/31/2024 13:05:09");
+    EXPECT_EQ(Helper::GetUtcTimeStringNonHours(), "01/31/2024");
+    EXPECT_EQ(Helper::GetDefaultUTCTimeString(), "01/01/2000");
+
+    clock_.Set(At(2024y / March / 5, 0s));
+    EXPECT_EQ(Helper::GetUtcTimeString(), "03/05/2024 00:00:00");
+    clock_.Set(At(1999y / December / 31, 23h + 59min + 59s));
+    EXPECT_EQ(Helper::GetUtcTimeString(), "12/31/1999 23:59:59");
+}
+
+TEST_F(HelperTimeTest, ReadsStampsBack) {
+    const struct {
+        const char* stamp;
+        Helper::TimePoint moment;
+    } cases[] = {
+        {"01/31/2024 13:05:09", At(2024y / January / 31, 13h + 5min + 9s)},
+        {"01/31/2024", At(2024y / January / 31, 0s)},  // a date alone is midnight
+        {"01/01/2000", At(2000y / January / 1, 0s)},
+        {"02/29/2024 23:59:59", At(2024y / February / 29, 23h + 59min + 59s)},
+        {"1/2/2024 3:04:05", At(2024y / January / 2, 3h + 4min + 5s)},
+        {" 01/31/2024 13:05:09\n", At(2024y / January / 31, 13h + 5min + 9s)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        ASSERT_TRUE(Helper::TryParseTimeString(c.stamp).has_value());
+        EXPECT_EQ(*Helper::TryParseTimeString(c.stamp), c.moment);
+        EXPECT_EQ(Helper::ParseTimeString(c.stamp), c.moment);
+    }
+    EXPECT_EQ(Helper::ParseTimeString(Helper::GetUtcTimeString()), floor<seconds>(clock_.UtcNow()));
+    EXPECT_EQ(Helper::ParseTimeString(Helper::GetDefaultUTCTimeString()), Helper::GetDefaultUTCTime());
+}
+
+TEST_F(HelperTimeTest, MalformedStampsReadAsNever) {
+    const char* stamps[] = {
+        "", "garbage", "13/01/2024", "00/10/2024", "02/30/2024", "02/29/2023", "01/31/24",
+        "01/31/20245", "01/31/2024 24:00:00", "01/31/2024 12:60:00", "01/31/2024 12:00",
+        "01/31/2024T12:00:00", "01/31/2024 12:00:00 PM", "2024-01-31 12:00:00",
+        "01/31/9999 00:00:00",  // beyond what the clock's time points can hold
+    };
+    const double neverElapsed = Helper::GetElapsedSeconds(Helper::GetDefaultUTCTimeString());
+    for (const char* stamp : stamps) {
+        SCOPED_TRACE(stamp);
+        EXPECT_FALSE(Helper::TryParseTimeString(stamp).has_value());
+        EXPECT_EQ(Helper::ParseTimeString(stamp), Helper::GetDefaultUTCTime());
+        EXPECT_DOUBLE_EQ(Helper::GetElapsedSeconds(stamp), neverElapsed);
+    }
+}
+
+TEST_F(HelperTimeTest, MeasuresElapsedTimeSinceAStamp) {
+    const std::string stamp = Helper::GetUtcTimeString();  // written at 13:05:09, the .750 dropped
+    clock_.Advance(90s);
+    EXPECT_DOUBLE_EQ(Helper::GetElapsedSeconds(stamp), 90.75);
+    EXPECT_DOUBLE_EQ(Helper::GetElapsedDays(stamp), 90.75 / 86400);
+
+    clock_.Set(At(2024y / January / 31, 13h));  // clock set back before the stamp
+    EXPECT_DOUBLE_EQ(Helper::GetElapsedSeconds(stamp), -309);
+}
+
+TEST_F(HelperTimeTest, NeverIsLongPast) {
+    const double days = 8796 + (13 * 3600 + 5 * 60 + 9.75) / 86400;  // 2000-01-01 to 2024-01-31 13:05:09.75
+    EXPECT_DOUBLE_EQ(Helper::GetElapsedDays("01/01/2000"), days);
+    EXPECT_EQ(Helper::GetElapsedCalendarDays("01/01/2000"), 8796);
+}
+
+TEST_F(HelperTimeTest, CountsCalendarDays) {
+    EXPECT_EQ(Helper::GetElapsedCalendarDays("01/31/2024"), 0);
+    EXPECT_EQ(Helper::GetElapsedCalendarDays("01/31/2024 00:00:00"), 0);
+    EXPECT_EQ(Helper::GetElapsedCalendarDays("01/30/2024 23:59:59"), 1);  // one second, but a new day
+    EXPECT_EQ(Helper::GetElapsedCalendarDays("12/31/2023"), 31);
+    EXPECT_EQ(Helper::GetElapsedCalendarDays("02/01/2024"), -1);
+}
+
+}  // namespace
