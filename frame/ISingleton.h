@@ -16,7 +16,9 @@ public:
     // The instance, created on the holder object on first use; null once the
     // application is quitting and no instance exists.
     static T* Instance() {
-        if (!_instance && !_appQuiting && engine::World::CurrentOrNull()) {
+        engine::World* world = engine::World::CurrentOrNull();
+        // The world's flag also covers types that had no instance to hear the quit.
+        if (!_instance && !_appQuiting && world && !world->isQuitting()) {
             engine::GameObject* holder = engine::GameObject::Find(_singletonName);
             if (!holder) {
                 holder = engine::GameObject::Create(_singletonName);

@@ -1,0 +1,22 @@
+#pragma once
+// Counts heap allocations of the whole program (include from exactly one .cpp of a
+// benchmark, which then replaces the global operator new).
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace bench_support {
+inline std::atomic<long long> gAllocations{0};
+inline long long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+}  // namespace bench_support
+
+void* operator new(std::size_t size) {
+    bench_support::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

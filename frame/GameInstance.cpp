@@ -1,0 +1,5 @@
+#include "frame/GameInstance.h"
+
+#include "frame/LoadingManagerExtension.h"
+
+void GameInstance::Start() { LoadingManagerExtension::ExecuteLoading(this, sceneID); }

@@ -1,0 +1,257 @@
+#include "state/DataHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/services/Services.h"
+#include "state/AES.h"
+
+namespace {
+
+using engine::Services;
+
+const std::string kKey = "h4nq8rvw2yjc6tpx";
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh process as far as the store can tell: real files in a temporary data
+// directory, the store's settings, a world for the plugin singletons and no loaded
+// document.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/store-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = std::filesystem::path(pattern) / "data";
+        Services::Install(std::make_unique<engine::Settings>(
+            std::map<std::string, std::string>{{"store_key", kKey},
+                                               {"store_iv", "Wp3kRt9mQx2bLv7N"},
+                                               {"data_dir", dir_.string()}},
+            nullptr));
+        auto device = std::make_unique<engine::TestDevice>();
+        device->applicationId = "com.tolv.racer";
+        Services::Install(std::move(device));
+        UseStorage(std::make_shared<engine::FileOps>());
+        DataHelper::ResetForTests();
+        previousLevel_ = engine::Log().level();
+        engine::Log().set_level(spdlog::level::info);
+    }
+
+    void TearDown() override {
+        engine::Log().set_level(previousLevel_);
+        DataHelper::ResetForTests();
+        Services::Reset();
+        std::filesystem::remove_all(dir_.parent_path());
+    }
+
+    void UseStorage(std::shared_ptr<engine::FileOps> ops) {
+        Services::Install(std::make_unique<engine::DesktopStorage>(dir_, std::move(ops)));
+    }
+
+    std::filesystem::path CopyPath(int index) const { return dir_ / DataHelper::CopyNames()[index]; }
+    std::string Copy(int index) const { return ReadFile(CopyPath(index)); }
+    static std::string Encrypted(const std::string& plain) { return AES::EncryptByAES(plain, kKey); }
+
+    // Simulates a restart: the next read loads from the files again.
+    static void Restart() { DataHelper::ResetForTests(); }
+
+    std::filesystem::path dir_;
+    engine::World world_;
+    spdlog::level::level_enum previousLevel_ = spdlog::level::info;
+};
+
+TEST_F(StoreTest, CopyNamesAreThirdsOfTheEncryptedIdentifier) {
+    // "com.tolv.racer" encrypts to F1-BF-B0-CC-18-A3-BE-70-72-B3-03-2E-72-74-61-66.
+    const auto names = DataHelper::CopyNames();
+    EXPECT_EQ(names[0], "F1-BF-B0-CC-18-");
+    EXPECT_EQ(names[1], "A3-BE-70-72-B3-");
+    EXPECT_EQ(names[2], "03-2E-72-74-61-");
+
+    auto device = std::make_unique<engine::TestDevice>();
+    device->applicationId = "com.carmerge.game";  // 17 bytes: two cipher blocks
+    Services::Install(std::move(device));
+    const auto longNames = DataHelper::CopyNames();
+    const std::string whole = AES::EncryptByAES("com.carmerge.game", kKey);
+    EXPECT_EQ(longNames[0].size(), 31u);
+    EXPECT_EQ(longNames[0] + longNames[1] + longNames[2], whole.substr(0, 93));
+}
+
+TEST_F(StoreTest, FirstLaunchStartsEmptyAndWritesNothingUntilTheFirstSet) {
+    engine::LogCapture log;
+
+    EXPECT_EQ(DataHelper::GetInt("PlayerLevel", 1), 1);
+    EXPECT_FLOAT_EQ(DataHelper::GetFloat("Speed", 2.5f), 2.5f);
+    EXPECT_EQ(DataHelper::GetString("PlayerLanguage", "en"), "en");
+
+    const auto lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "DataHelper 获取外部数据"), 3);
+    EXPECT_EQ(log.Count("DataHelper 创建一个空的"), 1u);
+    EXPECT_TRUE(log.Contains("DataHelper GetInt PlayerLevel数据不存在返回默认值1"));
+    EXPECT_TRUE(log.Contains("DataHelper GetFloat Speed数据不存在返回默认值2.5"));
+    EXPECT_TRUE(log.Contains("DataHelper GetString PlayerLanguage数据不存在返回默认值en"));
+    EXPECT_FALSE(std::filesystem::exists(dir_)) << "the first reads wrote something";
+
+    DataHelper::SetInt("PlayerLevel", 2);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Copy(i).empty()) << "copy " << i;
+}
+
+TEST_F(StoreTest, SavedDocumentLoadsBackInOrderAfterARestart) {
+    DataHelper::SetInt("PlayerCoins", 120);
+    DataHelper::SetFloat("Speed", 0.1f);
+    DataHelper::SetString("PlayerLanguage", "vi");
+    DataHelper::SetString("Ticket", "");
+    DataHelper::SetInt("PlayerCoins", 121);  // replaced in place
+
+    Restart();
+    engine::LogCapture log;
+    EXPECT_EQ(DataHelper::GetInt("PlayerCoins", 0), 121);
+    EXPECT_EQ(DataHelper::GetFloat("Speed", 0), 0.1f);
+    EXPECT_EQ(DataHelper::GetString("PlayerLanguage", "en"), "vi");
+    EXPECT_EQ(DataHelper::GetString("Ticket", "default"), "") << "an empty text is still present";
+    EXPECT_TRUE(log.Contains("DataHelper GetInt PlayerCoins数据获取值0")) << "the line shows the default";
+
+    const DataHelper::Document& document = DataHelper::GetData();
+    std::vector<std::string> keys;
+    for (const auto& item : document.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"PlayerCoins", "Speed", "PlayerLanguage", "Ticket"}));
+
+    const std::string plain = AES::DecryptByAES(Copy(0), kKey);
+    EXPECT_NE(plain.find("\"Speed\": 0.1,"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("\n  \"PlayerCoins\""), std::string::npos) << "not indented: " << plain;
+}
+
+TEST_F(StoreTest, UnusableFirstCopyFallsBackToTheSecondAndTheNextSetRepairsAll) {
+    const std::string second = Encrypted(R"({"PlayerCoins": 7})");
+    const std::string third = Encrypted(R"({"PlayerCoins": 3})");
+    const std::string unusable[] = {
+        "garbage",
+        Encrypted("not json"),
+        Encrypted("[1, 2, 3]"),
+        AES::EncryptByAES(R"({"PlayerCoins": 1})", "another-key-0123"),
+        second.substr(0, second.size() - 3),
+    };
+    for (const std::string& first : unusable) {
+        WriteFile(CopyPath(0), first);
+        WriteFile(CopyPath(1), second);
+        WriteFile(CopyPath(2), third);
+        Restart();
+
+        EXPECT_EQ(DataHelper::GetInt("PlayerCoins", 0), 7) << first;
+    }
+
+    DataHelper::SetInt("PlayerLevel", 4);
+    EXPECT_EQ(Copy(0), Copy(1));
+    EXPECT_EQ(Copy(1), Copy(2));
+    Restart();
+    EXPECT_EQ(DataHelper::GetInt("PlayerCoins", 0), 7);
+    EXPECT_EQ(DataHelper::GetInt("PlayerLevel", 0), 4);
+}
+
+TEST_F(StoreTest, NoUsableCopyStartsEmptyAndLeavesTheFilesUntilTheFirstSet) {
+    for (int i = 0; i < 3; ++i) WriteFile(CopyPath(i), "damaged " + std::to_string(i));
+    engine::LogCapture log;
+
+    EXPECT_EQ(DataHelper::GetInt("PlayerCoins", 5), 5);
+    EXPECT_EQ(log.Count("DataHelper 创建一个空的"), 1u);
+    EXPECT_EQ(Copy(2), "damaged 2");
+
+    DataHelper::SetInt("PlayerCoins", 6);
+    Restart();
+    EXPECT_EQ(DataHelper::GetInt("PlayerCoins", 0), 6);
+}
+
+TEST_F(StoreTest, TypedReadsConvertStoredValues) {
+    DataHelper::SetInt("int", 5);
+    DataHelper::SetString("text5", "5");
+    DataHelper::SetString("text", "abc");
+    DataHelper::SetString("huge", "99999999999");
+    DataHelper::SetFloat("float", 1.5f);
+    Restart();
+
+    EXPECT_EQ(DataHelper::GetString("int", ""), "5");
+    EXPECT_FLOAT_EQ(DataHelper::GetFloat("int", 0), 5.0f);
+    EXPECT_EQ(DataHelper::GetInt("text5", 0), 5);
+    EXPECT_FLOAT_EQ(DataHelper::GetFloat("text5", 0), 5.0f);
+    EXPECT_EQ(DataHelper::GetInt("float", 0), 1);
+    EXPECT_EQ(DataHelper::GetString("float", ""), "1.5");
+    EXPECT_THROW(DataHelper::GetInt("text", 0), std::invalid_argument);
+    EXPECT_THROW(DataHelper::GetFloat("text", 0), std::invalid_argument);
+    EXPECT_THROW(DataHelper::GetInt("huge", 0), std::out_of_range);
+}
+
+TEST_F(StoreTest, DocumentTextsStayOutOfTheLog) {
+    engine::LogCapture log;
+    DataHelper::SetString("qz_userid", "user-secret-4711");
+    Restart();
+    EXPECT_EQ(DataHelper::GetString("qz_userid", ""), "user-secret-4711");
+
+    EXPECT_TRUE(log.Contains("DataHelper 保存数据"));
+    EXPECT_TRUE(log.Contains("DataHelper 写入数据 ("));
+    EXPECT_TRUE(log.Contains("DataHelper 拿取数据 ("));
+    for (const std::string& line : log.Lines()) {
+        EXPECT_EQ(line.find("user-secret-4711"), std::string::npos) << line;
+    }
+}
+
+TEST_F(StoreTest, InvalidUtf8TextDoesNotStopLaterSaves) {
+    DataHelper::SetString("name", "bad \xFF byte");
+    DataHelper::SetInt("PlayerCoins", 9);
+    Restart();
+    EXPECT_EQ(DataHelper::GetInt("PlayerCoins", 0), 9);
+    EXPECT_EQ(DataHelper::GetString("name", ""), "bad \xEF\xBF\xBD byte");
+}
+
+// A disk that fills up after the first good save.
+class FullDisk final : public engine::FileOps {
+public:
+    ssize_t Write(int fd, const void* data, std::size_t size) override {
+        if (full) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return FileOps::Write(fd, data, size);
+    }
+    bool full = false;
+};
+
+TEST_F(StoreTest, FullDiskNeverReplacesAGoodCopy) {
+    auto disk = std::make_shared<FullDisk>();
+    UseStorage(disk);
+    DataHelper::SetString("PlayerName", "short");
+    const std::string good[] = {Copy(0), Copy(1), Copy(2)};
+
+    disk->full = true;
+    engine::LogCapture log;
+    DataHelper::SetString("PlayerName", std::string(3000, 'x'));
+
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Copy(i), good[i]) << "copy " << i;
+    EXPECT_EQ(log.Count("Storage: cannot write"), 3u);
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) entries += !entry.is_directory();
+    EXPECT_EQ(entries, 3u) << "a temporary file was left behind";
+
+    Restart();
+    EXPECT_EQ(DataHelper::GetString("PlayerName", ""), "short");
+
+    disk->full = false;
+    DataHelper::SetString("PlayerName", "after");
+    Restart();
+    EXPECT_EQ(DataHelper::GetString("PlayerName", ""), "after");
+}
+
+}  // namespace
