@@ -1,0 +1,18 @@
+#include "frame/GameData.h"
+
+#include <cmath>
+
+#include "state/Helper.h"
+#include "state/PlayerData.h"
+
+double GameData::GetEquipmentPercents(int id) const {
+    const ::EquipmentData* row = EquipmentData.GetData(static_cast<AbilityId>(id));
+    if (!row) return 1;
+    return std::pow(static_cast<double>(row->UpgradeCoefficient), PlayerData::GetEquipmentUpgrade(id));
+}
+
+void GameData::GetProfit(int id, double& value, int& unit) const {
+    value = GetEquipmentPercents(id);
+    unit = 0;
+    Helper::FixUnit(value, unit);
+}
