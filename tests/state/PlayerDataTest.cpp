@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,8 @@ struct AmountCase {
     const char* keyValue;
     const char* keyUnit;
 };
+// Keeps test listings readable instead of dumping the pointers.
+void PrintTo(const AmountCase& c, std::ostream* os) { *os << c.name; }
 
 class AmountSavingTest : public PlayerDataTest, public ::testing::WithParamInterface<AmountCase> {};
 

@@ -68,8 +68,8 @@ protected:
     }
 
     // Runs a child that saves Counter = from, from + 1, ... and reports each completed
-    // save through a pipe; kills it after delay. Returns the last reported value, or
-    // from - 1 when none completed.
+    // save through a pipe; kills it `delay` after its first completed save, so a slow
+    // machine still gets saves to interrupt. Returns the last reported value.
     static int SaveUntilKilled(int from, std::chrono::microseconds delay, int& completed) {
         int fds[2];
         if (pipe(fds) != 0) ADD_FAILURE() << "pipe failed";
@@ -82,13 +82,16 @@ protected:
             }
         }
         close(fds[1]);
+        int first = 0;
+        const bool saved = read(fds[0], &first, sizeof first) == sizeof first;
+        completed += saved;
         std::this_thread::sleep_for(delay);
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status)) << "the saver ended on its own";
 
-        int last = from - 1;
+        int last = saved ? first : from - 1;
         for (int value = 0; read(fds[0], &value, sizeof value) == sizeof value;) {
             last = value;
             ++completed;
@@ -143,8 +146,8 @@ TEST_F(StoreCrashTest, EveryRestartFindsTheLastOrTheInFlightSave) {
     RecordProperty("kills", kKills);
     RecordProperty("completed_saves", completed);
     RecordProperty("kills_between_copies", copiesDisagreed);
-    // Without saves to interrupt the test would prove nothing.
-    EXPECT_GT(completed, kKills);
+    // Without kills inside a save the test would prove nothing.
+    EXPECT_GT(copiesDisagreed + inFlightFound, 0) << "no kill landed inside a save";
 }
 
 }  // namespace
