@@ -1,10 +1,8 @@
 // Cost of the action bus and the object pools, which run on every refresh and effect.
 // Each benchmark also reports the heap allocations per iteration (0 is the goal).
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <benchmark/benchmark.h>
+
+#include "bench/support/AllocationCounter.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -13,18 +11,6 @@
 #include "frame/PoolExtension.h"
 #include "frame/PoolManager.h"
 #include "frame/PoolRegister.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -37,9 +23,9 @@ public:
 // Measures allocations made inside the timed loop only.
 class AllocationMeter {
 public:
-    explicit AllocationMeter(benchmark::State& state) : state_(state), start_(gAllocations.load()) {}
+    explicit AllocationMeter(benchmark::State& state) : state_(state), start_(bench_support::Allocations()) {}
     ~AllocationMeter() {
-        const double made = static_cast<double>(gAllocations.load() - start_);
+        const double made = static_cast<double>(bench_support::Allocations() - start_);
         state_.counters["allocs/iter"] = benchmark::Counter(made, benchmark::Counter::kAvgIterations);
     }
 

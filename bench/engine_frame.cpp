@@ -2,6 +2,8 @@
 // and 200 waiting routines. Reports allocations per frame in the steady state.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "bench/support/AllocationCounter.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/GameObject.h"
@@ -21,33 +23,64 @@ public:
     }
 };
 
+// A per-second style countdown: waits, wakes, waits again. The periods differ so that
+// some routine resumes in most frames.
 class Waiter : public engine::Component {
 public:
-    engine::Routine WaitLong() {
-        while (true) co_await engine::WaitForSeconds(1e6);
+    engine::Routine Tick(double period) {
+        while (true) {
+            co_await engine::WaitForSeconds(period);
+            ++ticks;
+        }
     }
+    long ticks = 0;
 };
 
 void BM_HeadlessFrame(benchmark::State& state) {
     engine::World world;
     engine::HeadlessBackend backend(world);
     for (int i = 0; i < 2000; ++i) engine::GameObject::Create("obj")->AddComponent<Spinner>();
+
+    // The tween mix of a busy board: endless moves and pops, and cars circling a loop.
+    const std::vector<engine::Vector3> loop = {{0, 0, 0}, {4, 0, 0}, {5, 2, 0}, {3, 4, 0}, {-1, 3, 0}};
+    engine::GameObject* earth = engine::GameObject::Create("earth");
+    long laps = 0;
     for (int i = 0; i < 200; ++i) {
-        engine::GameObject* o = engine::GameObject::Create("tweened");
-        engine::Tween::Move(o->transform(), {static_cast<float>(i), 5, 0}, 1.0f).SetLoops(-1, engine::LoopType::Yoyo);
+        const float f = static_cast<float>(i);
+        if (i < 100) {
+            engine::Tween::Move(engine::GameObject::Create("moving")->transform(), {f, 5, 0}, 1.0f)
+                .SetLoops(-1, engine::LoopType::Yoyo);
+        } else if (i < 150) {
+            engine::Tween::Scale(engine::GameObject::Create("popping")->transform(), 1.3f, 0.25f)
+                .SetEase(engine::Ease::OutBack)
+                .SetLoops(-1, engine::LoopType::Yoyo);
+        } else {
+            engine::Transform* car = engine::GameObject::Create("car", earth->transform())->transform();
+            engine::Tween::LocalPath(car, loop, 0.5f + 0.01f * f)
+                .SetEase(engine::Ease::Linear)
+                .SetLoops(-1)
+                .SetOrientToPath(true, -90)
+                .OnStepComplete([&laps] { ++laps; });
+        }
     }
+    std::vector<Waiter*> waiters;
     for (int i = 0; i < 200; ++i) {
         auto* w = engine::GameObject::Create("waiter")->AddComponent<Waiter>();
-        w->StartCoroutine(w->WaitLong());
+        w->StartCoroutine(w->Tick(0.2 + 0.01 * (i % 50)));
+        waiters.push_back(w);
     }
-    backend.RunFrames(10);  // past Start and the first tween steps
+    backend.RunFrames(120);  // past Start, the first loops and the first wake-ups
 
-    long long before = bench_support::Allocations();
+    const long long before = bench_support::Allocations();
     for (auto _ : state) backend.RunFrame();
     state.counters["allocs_per_frame"] =
         static_cast<double>(bench_support::Allocations() - before) / static_cast<double>(state.iterations());
     state.counters["tweens"] = static_cast<double>(world.tweens().ActiveCount());
     state.counters["routines"] = static_cast<double>(world.routines().Count());
+    long ticks = 0;
+    for (const Waiter* w : waiters) ticks += w->ticks;
+    benchmark::DoNotOptimize(ticks);
+    benchmark::DoNotOptimize(laps);
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
 

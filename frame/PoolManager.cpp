@@ -8,9 +8,11 @@ engine::GameObject* PoolManager::GetPools(std::int32_t id, bool activate) {
     engine::GameObject* object = nullptr;
     auto it = poolSaver.find(id);
     if (it != poolSaver.end() && !it->second.empty()) {
-        // A pooled object destroyed meanwhile counts as none.
+        // A pooled object destroyed meanwhile counts as none, also when its destruction
+        // is still pending this frame: the caller would keep a pointer to a doomed object.
         object = it->second.front().get();
         it->second.erase(it->second.begin());
+        if (object && object->isDestroying()) object = nullptr;
     }
     if (!object) object = InstancePool(id);
     if (!object) return nullptr;

@@ -5,6 +5,15 @@
 
 namespace engine {
 
+namespace {
+
+// The path is seen from above: only x and y count towards its length.
+float PlanarSpeed(const Vector3& derivative) {
+    return std::sqrt(derivative.x * derivative.x + derivative.y * derivative.y);
+}
+
+}  // namespace
+
 void CatmullRomPath::Build(std::span<const Vector3> waypoints, int samplesPerSegment) {
     points_.assign(waypoints.begin(), waypoints.end());
     samplesPerSegment_ = std::max(1, samplesPerSegment);
@@ -15,15 +24,16 @@ void CatmullRomPath::Build(std::span<const Vector3> waypoints, int samplesPerSeg
     const int segments = WaypointCount();
     cumulative_.reserve(static_cast<size_t>(segments * samplesPerSegment_) + 1);
     cumulative_.push_back(0);
-    Vector3 previous = points_[0];
+    double total = 0;
     for (int s = 0; s < segments; ++s) {
         for (int k = 1; k <= samplesPerSegment_; ++k) {
-            Vector3 p = Evaluate({s, static_cast<float>(k) / samplesPerSegment_});
-            length_ += Vector3::Distance(previous, p);
-            cumulative_.push_back(length_);
-            previous = p;
+            const float t0 = static_cast<float>(k - 1) / static_cast<float>(samplesPerSegment_);
+            const float t1 = static_cast<float>(k) / static_cast<float>(samplesPerSegment_);
+            total += ArcLength(s, t0, t1);
+            cumulative_.push_back(static_cast<float>(total));
         }
     }
+    length_ = static_cast<float>(total);
 }
 
 float CatmullRomPath::WaypointDistance(int index) const {
@@ -42,6 +52,27 @@ Vector3 CatmullRomPath::TangentAt(float distance) const {
     return Derivative(Locate(distance));
 }
 
+void CatmullRomPath::Sample(float distance, Vector3& point, Vector3& tangent) const {
+    if (points_.empty()) {
+        point = tangent = {};
+        return;
+    }
+    const Location at = Locate(distance);
+    point = Evaluate(at);
+    tangent = Derivative(at);
+}
+
+float CatmullRomPath::ArcLength(int segment, float t0, float t1) const {
+    // Five-point Gauss-Legendre over the planar speed |C'(t)|: exact to well below a float
+    // step on a span of a smooth cubic.
+    static constexpr float kNodes[5] = {0.0f, -0.5384693101f, 0.5384693101f, -0.9061798459f, 0.9061798459f};
+    static constexpr float kWeights[5] = {0.5688888889f, 0.4786286705f, 0.4786286705f, 0.2369268851f, 0.2369268851f};
+    const float half = 0.5f * (t1 - t0), middle = 0.5f * (t0 + t1);
+    float sum = 0;
+    for (int i = 0; i < 5; ++i) sum += kWeights[i] * PlanarSpeed(Derivative({segment, middle + half * kNodes[i]}));
+    return sum * half;
+}
+
 CatmullRomPath::Location CatmullRomPath::Locate(float distance) const {
     if (length_ <= 0) return {0, 0};
     distance = std::fmod(distance, length_);
@@ -52,10 +83,23 @@ CatmullRomPath::Location CatmullRomPath::Locate(float distance) const {
     const size_t sample = static_cast<size_t>(it - cumulative_.begin());
     const float spanStart = cumulative_[sample - 1];
     const float span = *it - spanStart;
-    const float within = span > 0 ? (distance - spanStart) / span : 0;
+    const float wanted = distance - spanStart;
     const int segment = static_cast<int>((sample - 1) / static_cast<size_t>(samplesPerSegment_));
     const int step = static_cast<int>((sample - 1) % static_cast<size_t>(samplesPerSegment_));
-    return {segment, (static_cast<float>(step) + within) / samplesPerSegment_};
+    const float spanParameter = 1.0f / static_cast<float>(samplesPerSegment_);
+    const float t0 = static_cast<float>(step) * spanParameter, t1 = t0 + spanParameter;
+
+    // Linear guess within the span, then Newton steps on the arc length; kept inside
+    // the span, and stopped where the curve stands still (a cusp).
+    float t = t0 + (span > 0 ? wanted / span : 0.0f) * spanParameter;
+    for (int i = 0; i < 3; ++i) {
+        const float speed = PlanarSpeed(Derivative({segment, t}));
+        if (speed < 1e-6f) break;
+        const float error = ArcLength(segment, t0, t) - wanted;
+        t = std::clamp(t - error / speed, t0, t1);
+        if (std::abs(error) < 1e-6f * std::max(1.0f, span)) break;
+    }
+    return {segment, t};
 }
 
 const Vector3& CatmullRomPath::Point(int index) const {

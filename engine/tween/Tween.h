@@ -93,9 +93,10 @@ public:
     template <FillTarget W>
     static TweenHandle Fill(W* widget, float endFill, float duration);
     // Closed Catmull-Rom motion through `waypoints` (world / local positions; at least
-    // two), `samplesPerSegment` samples per segment, at constant speed along the curve
-    // (with a linear ease), moving x and y only as seen from above: one loop from
-    // waypoint 0 around and back to it takes `duration`. See SetOrientToPath and GotoWaypoint.
+    // two), `samplesPerSegment` samples per segment, moving x and y only as seen from
+    // above (the object keeps its z): one loop from waypoint 0 around and back to it
+    // takes `duration`. With Ease::Linear the speed along the curve is constant (the
+    // default ease applies otherwise). See SetOrientToPath and GotoWaypoint.
     static TweenHandle Path(Transform* target, std::span<const Vector3> waypoints, float duration,
                             int samplesPerSegment = 20);
     static TweenHandle LocalPath(Transform* target, std::span<const Vector3> waypoints, float duration,

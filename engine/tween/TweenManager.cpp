@@ -84,17 +84,17 @@ void TweenManager::Update(double deltaTime, double unscaledDeltaTime) {
     Sweep();
 }
 
-void TweenManager::Advance(TweenSlot& s, float deltaSeconds) {
+void TweenManager::Advance(TweenSlot& s, double deltaSeconds) {
     if (s.state != SlotState::Active || s.paused) return;
     if (!s.owner) {
         End(s);
         return;
     }
-    float step = deltaSeconds * s.timeScale;
+    double step = deltaSeconds * s.timeScale;
     if (s.delayLeft > 0) {
         s.delayLeft -= step;
-        if (s.delayLeft > 0) return;
-        step = -s.delayLeft;
+        if (!ReachesLoopEnd(0, s.delayLeft)) return;  // over once what is left rounds to nothing
+        step = std::max(0.0, -s.delayLeft);
         s.delayLeft = 0;
     }
     if (!s.started) CaptureStart(s);
@@ -102,15 +102,16 @@ void TweenManager::Advance(TweenSlot& s, float deltaSeconds) {
     s.position += step;
     int steps = 0;
     bool finished = false;
-    while (s.position >= s.duration) {
+    while (ReachesLoopEnd(s.position, s.duration)) {
         if (s.loops >= 0 && s.completedLoops + 1 >= s.loops) {
             finished = true;
             break;
         }
         ++s.completedLoops;
         ++steps;
-        s.position -= s.duration;
-        if (s.duration <= 0) break;  // one loop per frame, or an endless zero-length loop never returns
+        s.position = std::max(0.0, s.position - s.duration);
+        // A loop too short to measure ends once per frame, or an endless one never returns.
+        if (ReachesLoopEnd(0, s.duration)) break;
     }
     if (finished) {
         s.completedLoops = s.loops;
@@ -118,7 +119,7 @@ void TweenManager::Advance(TweenSlot& s, float deltaSeconds) {
         ApplyValue(s, s.loops - 1, 1.0f);
         ++steps;
     } else {
-        ApplyValue(s, s.completedLoops, s.duration > 0 ? s.position / s.duration : 1.0f);
+        ApplyValue(s, s.completedLoops, s.duration > 0 ? static_cast<float>(s.position / s.duration) : 1.0f);
     }
 
     const uint32_t generation = s.generation;
@@ -159,12 +160,13 @@ void TweenManager::End(TweenSlot& s) {
 
 void TweenManager::Goto(TweenSlot& s, float seconds) {
     if (!s.started) CaptureStart(s);
-    seconds = std::max(0.0f, seconds);
+    const double target = std::max(0.0, static_cast<double>(seconds));
     int loop = 0;
-    float position = 0;
-    if (s.duration > 0) {
-        loop = static_cast<int>(std::floor(seconds / s.duration));
-        position = seconds - static_cast<float>(loop) * s.duration;
+    double position = 0;
+    if (!ReachesLoopEnd(0, s.duration)) {
+        const double loops = std::min(std::floor(target / s.duration), 1e9);
+        loop = static_cast<int>(loops);
+        position = std::max(0.0, target - loops * s.duration);
     }
     if (s.loops >= 0 && loop >= s.loops) {
         // Parked on the very end: the next Update completes it.
@@ -173,7 +175,7 @@ void TweenManager::Goto(TweenSlot& s, float seconds) {
     }
     s.completedLoops = loop;
     s.position = position;
-    ApplyValue(s, loop, s.duration > 0 ? position / s.duration : 1.0f);
+    ApplyValue(s, loop, s.duration > 0 ? static_cast<float>(position / s.duration) : 1.0f);
 }
 
 void TweenManager::GotoWaypoint(TweenSlot& s, int index) {
@@ -183,7 +185,7 @@ void TweenManager::GotoWaypoint(TweenSlot& s, int index) {
     const float progress = length > 0 ? s.path.WaypointDistance(index) / length : 0.0f;
     float t = TimeForProgress(s.ease, progress);
     if (s.IsBackward(s.completedLoops)) t = 1.0f - t;
-    s.position = t * s.duration;
+    s.position = static_cast<double>(t) * s.duration;
     ApplyValue(s, s.completedLoops, t);
 }
 

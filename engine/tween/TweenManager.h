@@ -50,7 +50,7 @@ private:
     // The live manager with this serial, or null (it may have died with its world).
     static TweenManager* FromSerial(uint32_t serial);
 
-    void Advance(TweenSlot& slot, float deltaSeconds);
+    void Advance(TweenSlot& slot, double deltaSeconds);
     void Finish(TweenSlot& slot, bool withCallbacks);
     void End(TweenSlot& slot);
     void Goto(TweenSlot& slot, float seconds);

@@ -52,10 +52,12 @@ struct TweenSlot {
     Transform* transform = nullptr;  // the owner's transform for transform tweens
     RandomSource* random = nullptr;  // shake directions
 
-    float duration = 0;   // seconds per loop
-    float delayLeft = 0;  // seconds
+    // The clock runs in double so that frame steps summing to the duration end the
+    // loop on that frame, as the routine waits do.
+    double duration = 0;   // seconds per loop
+    double delayLeft = 0;  // seconds
     float timeScale = 1;
-    float position = 0;   // seconds into the current loop
+    double position = 0;   // seconds into the current loop
     int loops = 1;        // -1 = forever
     int completedLoops = 0;
 
@@ -77,6 +79,9 @@ struct TweenSlot {
 void CaptureStart(TweenSlot& slot);
 // Writes the value of loop `loopIndex` at time fraction `fraction` to the target.
 void ApplyValue(TweenSlot& slot, int loopIndex, float fraction);
+// Whether `position` seconds reach the end of a loop of `duration` seconds, allowing
+// for the rounding of a float duration and of summed frame steps.
+bool ReachesLoopEnd(double position, double duration);
 // Time fraction at which an eased tween reaches `progress` (for jumps to a waypoint).
 float TimeForProgress(Ease ease, float progress);
 

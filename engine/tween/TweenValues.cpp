@@ -15,7 +15,8 @@ constexpr float kPi = 3.14159265358979f;
 // Swings of a punch or points of a shake: `vibrations` per second, at least two so
 // the motion always goes out and comes back.
 int SwingCount(const TweenSlot& s) {
-    return std::max(2, static_cast<int>(static_cast<float>(s.vibrations) * s.duration));
+    // Rounded up by a hair, so 10 per second over a float 0.7 s make 7.
+    return std::max(2, static_cast<int>(static_cast<double>(s.vibrations) * s.duration + 1e-4));
 }
 
 // Punch factor in [-1, 1]: half-sine swings whose height falls linearly to 0 at the
@@ -69,14 +70,16 @@ void SetAxis(Transform& t, bool local, int axis, float value) {
 
 void ApplyPath(TweenSlot& s, bool backward, float progress) {
     const float distance = progress * s.path.Length();
-    const Vector3 point = s.path.PointAt(distance);
+    Vector3 point, direction;
+    s.path.Sample(distance, point, direction);
     const bool local = s.kind == TweenKind::LocalPath;
+    // Seen from above: the object keeps its own depth.
+    point.z = local ? s.transform->localPosition().z : s.transform->position().z;
     if (local)
         s.transform->SetLocalPosition(point);
     else
         s.transform->SetPosition(point);
     if (!s.orientToPath) return;
-    Vector3 direction = s.path.TangentAt(distance);
     if (backward) direction = -direction;
     // A standing tangent (a cusp or a two-point path's turn) keeps the last heading.
     if (std::abs(direction.x) < 1e-6f && std::abs(direction.y) < 1e-6f) return;
@@ -172,6 +175,11 @@ void ApplyValue(TweenSlot& s, int loopIndex, float fraction) {
         case TweenKind::Path:
         case TweenKind::LocalPath: ApplyPath(s, backward, e); break;
     }
+}
+
+bool ReachesLoopEnd(double position, double duration) {
+    // A float duration is off by up to half a float step; a microsecond per second covers it.
+    return position >= duration - 1e-6 * std::max(1.0, duration);
 }
 
 float TimeForProgress(Ease ease, float progress) {

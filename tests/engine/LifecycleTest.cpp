@@ -40,9 +40,10 @@ public:
 };
 
 struct WorldFixture : ::testing::Test {
+    // Declared first so it outlives the world, whose teardown still records hooks.
+    std::vector<std::string> log;
     World world;
     HeadlessBackend backend{world};
-    std::vector<std::string> log;
 };
 
 using LifecycleTest = WorldFixture;

@@ -78,26 +78,31 @@ TEST_F(PathTweenTest, ConstantSpeedAlongAnUnevenPath) {
     const float mean = sum / static_cast<float>(stepLengths.size());
     for (size_t i = 0; i < stepLengths.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(stepLengths[i], mean, mean * 0.05f);
+        // Steps are chords: at the tight corner they fall about 1% short of the arc.
+        EXPECT_NEAR(stepLengths[i], mean, mean * 0.02f);
     }
     EXPECT_NEAR(previous.x, 0.0f, 1e-3f) << "back at waypoint 0 after one loop";
     EXPECT_NEAR(previous.y, 0.0f, 1e-3f);
 }
 
 TEST_F(PathTweenTest, FacesItsDirectionOfTravelWithAnAngleOffset) {
+    // Millisecond frames: the tight corner turns the car by about 3 degrees a frame.
+    backend.SetStep(0.001);
     for (float offset : {0.0f, -90.0f}) {
         SCOPED_TRACE(offset);
         TweenHandle h = Run(4.0f).SetOrientToPath(true, offset);
-        Vector3 previous = car->transform()->localPosition();
-        for (int i = 0; i < 400; ++i) {
+        std::vector<Vector3> positions;
+        std::vector<float> angles;
+        for (int i = 0; i < 4000; ++i) {
             backend.RunFrame();
-            Vector3 now = car->transform()->localPosition();
-            Vector3 travel = now - previous;
-            previous = now;
+            positions.push_back(car->transform()->localPosition());
+            angles.push_back(car->transform()->localEulerAngles().z);
+        }
+        // The chord from the frame before to the frame after points along the tangent.
+        for (size_t i = 1; i + 1 < positions.size(); ++i) {
+            const Vector3 travel = positions[i + 1] - positions[i - 1];
             const float heading = std::atan2(travel.y, travel.x) * 180.0f / 3.14159265f + offset;
-            float difference = std::remainder(car->transform()->localEulerAngles().z - heading, 360.0f);
-            // The frame's chord lags the tangent by half a frame's turn at the tight corner.
-            EXPECT_NEAR(difference, 0.0f, 6.0f) << "frame " << i;
+            EXPECT_NEAR(std::remainder(angles[i] - heading, 360.0f), 0.0f, 1.0f) << "frame " << i;
         }
         h.Kill();
     }

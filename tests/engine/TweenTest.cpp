@@ -132,6 +132,19 @@ TEST_F(TweenTest, RestartAndYoyoLoops) {
     EXPECT_EQ(completed, 0);
 }
 
+TEST_F(TweenTest, LoopsTooShortToMeasureStepOncePerFrame) {
+    for (float duration : {0.0f, 1e-7f}) {
+        SCOPED_TRACE(duration);
+        steps = 0;
+        TweenHandle h = Tween::LocalMoveX(t, 1, duration).SetLoops(-1).OnStepComplete(countStep);
+        backend.RunFrames(3);
+        EXPECT_EQ(steps, 3);
+        h.Goto(100);
+        EXPECT_TRUE(h.IsActive());
+        h.Kill();
+    }
+}
+
 TEST_F(TweenTest, TimeScaleZeroStopsGameTimeTweensButNotRealTimeOnes) {
     GameObject* other = GameObject::Create("other");
     TweenHandle game = Tween::Move(t, {1, 0, 0}, 0.5f);
@@ -141,6 +154,7 @@ TEST_F(TweenTest, TimeScaleZeroStopsGameTimeTweensButNotRealTimeOnes) {
     EXPECT_EQ(t->position(), Vector3::Zero());
     EXPECT_TRUE(game.IsPlaying());
     EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(real.IsActive());
     EXPECT_EQ(other->transform()->position(), Vector3(1, 0, 0));
 
     Time::SetTimeScale(1);
@@ -195,7 +209,7 @@ TEST_F(TweenTest, EveryEaseStartsAtZeroAndEndsAtOneAndBackCurvesLeaveTheRange) {
         fineBackend.RunFrame();
         lowest = std::min(lowest, car->localScale().x);
     }
-    EXPECT_LT(lowest, 0.97f);
+    EXPECT_NEAR(lowest, 0.97f, 0.002f) << "back-out overshoots by a tenth of the change";
     EXPECT_FLOAT_EQ(car->localScale().x, 1.0f);
 }
 
@@ -281,18 +295,17 @@ TEST_F(TweenTest, FinishingEveryTweenOfAnObject) {
 }
 
 TEST_F(TweenTest, ChainedMovesStartedFromCallbacksRunBackToBack) {
-    // The merge animation: out to x + 1 in 0.25 s, then back in 0.25 s.
+    // The merge animation: out to x + 1 in 0.25 s, then back in 0.25 s, 0.5 s in all.
     t->SetLocalPosition({2, 0, 0});
-    Tween::LocalMove(t, {3, 0, 0}, 0.25f).OnComplete([this] {
-        Tween::LocalMove(t, {2, 0, 0}, 0.25f).OnComplete(countComplete);
+    Tween::LocalMove(t, {3, 0, 0}, 0.25f).SetEase(Ease::Linear).OnComplete([this] {
+        Tween::LocalMove(t, {2, 0, 0}, 0.25f).SetEase(Ease::Linear).OnComplete(countComplete);
     });
     backend.RunFrames(2);
     EXPECT_EQ(t->localPosition(), Vector3(3, 0, 0));
+    EXPECT_EQ(world.tweens().ActiveCount(), 1u) << "the way back was made in the callback";
     backend.RunFrame();
-    EXPECT_EQ(t->localPosition(), Vector3(3, 0, 0)) << "a tween made in a callback starts with the next frame";
-    backend.RunFrame();
+    EXPECT_FLOAT_EQ(t->localPosition().x, 2.5f) << "the way back takes the very next frame, no idle frame between";
     EXPECT_EQ(completed, 0);
-    EXPECT_LT(t->localPosition().x, 3.0f);
     backend.RunFrame();
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(t->localPosition(), Vector3(2, 0, 0));

@@ -106,18 +106,24 @@ TEST_F(PoolTest, TakingHonoursActivateAndGivingBackKeepsOneEntry) {
 }
 
 TEST_F(PoolTest, ADestroyedPooledObjectCountsAsNone) {
-    for (bool expand : {false, true}) {
-        SCOPED_TRACE(expand ? "expanding" : "fixed");
-        const std::int32_t id = expand ? 7 : 8;
-        PoolRegister* poolRegister = AddRegister("Pools", {{id, Template(id), 1, expand}});
+    struct Case {
+        bool expand;
+        bool flushed;  // false: taken in the frame of the destroy, before it is carried out
+    };
+    std::int32_t id = 4;
+    for (const Case c : {Case{false, true}, Case{true, true}, Case{false, false}, Case{true, false}}) {
+        SCOPED_TRACE(std::string(c.expand ? "expanding" : "fixed") + (c.flushed ? ", destroyed" : ", being destroyed"));
+        ++id;
+        PoolRegister* poolRegister = AddRegister("Pools", {{id, Template(id), 1, c.expand}});
         engine::GameObject* pooled = poolRegister->transform()->GetChild(0)->gameObject();
         engine::GameObject::Destroy(pooled);
-        backend_.RunFrame();
+        if (c.flushed) backend_.RunFrame();
 
         engine::GameObject* taken = PoolExtension::GetPool(id, true);
 
-        if (expand) {
+        if (c.expand) {
             ASSERT_NE(taken, nullptr);
+            EXPECT_FALSE(taken->isDestroying());
             EXPECT_TRUE(taken->activeSelf());
         } else {
             EXPECT_EQ(taken, nullptr);
