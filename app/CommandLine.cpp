@@ -2,47 +2,139 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/World.h"
+#include "app/HeadlessRun.h"
 
 namespace carmerge {
 
 namespace {
-void PrintHelp() {
-    std::puts(
-        "usage: carmerge [options]\n"
-        "  --headless        run without a window (the only mode so far)\n"
-        "  --seconds N       simulated seconds to run headless (default 5)\n"
-        "  --help            this text");
+
+bool ReadNumber(const std::string& text, double& value) {
+    try {
+        std::size_t used = 0;
+        value = std::stod(text, &used);
+        return used == text.size();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
+
 }  // namespace
 
-int RunMain(int argc, char** argv) {
-    double seconds = 5;
+std::string UsageText() {
+    return "usage: carmerge [options]\n"
+           "Opens the game in a window; with --headless runs it without one and prints a summary.\n"
+           "  --headless          run without a window on simulated time\n"
+           "  --seconds N         seconds to run (headless: simulated, default 5; window: until closed)\n"
+           "  --screenshot FILE   window: write a PNG of the last frame\n"
+           "  --offscreen         window: draw with SDL's offscreen driver, on simulated time\n"
+           "  --mute              window: no sound\n"
+           "  --every N           headless: a progress line every N simulated seconds (default 60, 0: none)\n"
+           "  --script TEXT       headless: commands played at the start, separated by ';':\n"
+           "                        coins N | give [L [R C]] | buy [L [R C]] | track R C |\n"
+           "                        merge R1 C1 R2 C2 | tap R C | trash R C | wait S | tutorial-done |\n"
+           "                        autoplay S | autoplay-shop S (see app/ScriptCommands.h)\n"
+           "                      (rows and columns from 0, row 0 on top)\n"
+           "  --script-file FILE  the same commands from a file, one per line\n"
+           "  --data-dir DIR      folder of the player's store (default: the setting data_dir)\n"
+           "  --data-root DIR     folder of the designer data files (default: ./data)\n"
+           "  --seed N            seed of the random numbers\n"
+           "  --help              this text\n";
+}
+
+bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = "option '" + arg + "' needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
         if (arg == "--help" || arg == "-h") {
-            PrintHelp();
-            return 0;
-        } else if (arg == "--seconds" && i + 1 < argc) {
-            seconds = std::atof(argv[++i]);
+            options.help = true;
         } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--offscreen") {
+            options.offscreen = true;
+        } else if (arg == "--mute") {
+            options.mute = true;
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot)) return false;
+        } else if (arg == "--seconds" || arg == "--every") {
+            if (!value(text)) return false;
+            double number = 0;
+            if (!ReadNumber(text, number) || number < 0) {
+                error = "option '" + arg + "' needs a number of seconds, not '" + text + "'";
+                return false;
+            }
+            if (arg == "--seconds") {
+                options.seconds = number;
+            } else {
+                options.every = number;
+            }
+        } else if (arg == "--script") {
+            if (!value(text)) return false;
+            options.script += (options.script.empty() ? "" : ";") + text;
+        } else if (arg == "--script-file") {
+            if (!value(text)) return false;
+            std::ifstream file(text);
+            if (!file) {
+                error = "cannot read the script file '" + text + "'";
+                return false;
+            }
+            std::stringstream contents;
+            contents << file.rdbuf();
+            options.script += (options.script.empty() ? "" : "\n") + contents.str();
+        } else if (arg == "--data-dir") {
+            if (!value(text)) return false;
+            options.dataDir = text;
+        } else if (arg == "--data-root") {
+            if (!value(text)) return false;
+            options.dataRoot = text;
+        } else if (arg == "--seed") {
+            if (!value(text)) return false;
+            double number = 0;
+            if (!ReadNumber(text, number) || number < 0 || number > 4294967295.0 || number != static_cast<long long>(number)) {
+                error = "option '--seed' needs a whole number, not '" + text + "'";
+                return false;
+            }
+            options.seed = static_cast<std::uint32_t>(number);
         } else {
-            std::fprintf(stderr, "carmerge: unknown option '%s' (see --help)\n", arg.c_str());
-            return 2;
+            error = "unknown option '" + arg + "' (see --help)";
+            return false;
         }
     }
-    engine::World world;
-    engine::SceneManager::RegisterScene("Scene-Empty", [] {});
-    engine::SceneManager::LoadScene("Scene-Empty");
-    engine::HeadlessBackend backend(world);
-    std::printf("carmerge: no game scene yet; running the headless frame loop on an empty scene for %.1f s\n", seconds);
-    backend.RunSeconds(seconds);
-    std::printf("carmerge: ran %llu frames\n", world.time().frameCount);
-    return 0;
+    if (options.headless && (options.offscreen || options.mute || !options.screenshot.empty())) {
+        error = "--offscreen, --mute and --screenshot are for the window run, not --headless";
+        return false;
+    }
+    if (!options.headless && !options.script.empty()) {
+        error = "--script plays only in a --headless run";
+        return false;
+    }
+    return true;
+}
+
+int RunMain(int argc, char** argv) {
+    CommandLineOptions options;
+    std::string error;
+    if (!ParseCommandLine(argc, argv, options, error)) {
+        std::fprintf(stderr, "carmerge: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.headless) return RunHeadless(options, stdout, stderr);
+    return RunWindow(options, stdout, stderr);
 }
 
 }  // namespace carmerge

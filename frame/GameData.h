@@ -6,6 +6,7 @@
 #include "board/ItemNodeGroupData.h"
 #include "board/ItemNodeImage.h"
 #include "board/NumberIcon.h"
+#include "frame/CurrencyImage.h"
 #include "frame/Singleton.h"
 #include "income/EquipmentData.h"
 
@@ -24,4 +25,5 @@ public:
     EquipmentGroupData EquipmentData;    // the upgrade shop's abilities
     ::EquipmentData MultiRewardData;     // the coin multiplier's record
     ::NumberIcon NumberIcon;             // level badges
+    CurrencyImage CurrencyIcon;          // currency pictures
 };

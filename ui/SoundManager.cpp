@@ -4,13 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "state/DataHelper.h"
+#include "frame/Contains.h"
 #include "state/VariablesEnums.h"
 
 namespace {
-
-// The settings flags "IsSoundOn" and "IsMusicOn": on unless stored as something other than 1.
-bool FlagOn(const char* key) { return DataHelper::GetInt(key, 1) == 1; }
 
 template <class Id>
 void AddClip(std::map<Id, std::vector<engine::AudioClip>>& table, Id id, const engine::AudioClip& clip) {
@@ -44,8 +41,8 @@ void SoundManager::Awake() {
     Singleton<SoundManager>::Awake();
     if (!IsRegisteredInstance()) return;
     EnsureChannels();
-    SetStateSound(FlagOn("IsSoundOn"));
-    SetStateMusic(FlagOn("IsMusicOn"));
+    SetStateSound(Contains::IsSoundOn());
+    SetStateMusic(Contains::IsMusicOn());
 }
 
 void SoundManager::EnsureChannels() {
@@ -61,8 +58,8 @@ void SoundManager::OnApplicationPause(bool paused) {
         DisableSound(true);
         DisableMusic(true);
     } else {
-        SetStateSound(FlagOn("IsSoundOn"));
-        SetStateMusic(FlagOn("IsMusicOn"));
+        SetStateSound(Contains::IsSoundOn());
+        SetStateMusic(Contains::IsMusicOn());
     }
 }
 
@@ -81,22 +78,37 @@ void SoundManager::PlayMusic(MusicId id, bool loop, bool reset) {
     const engine::AudioClip clip = PickRandom(clips);
     // A stopped channel keeps its clip, so the same name alone does not mean it plays.
     if (!music.clip.empty() && !reset && music.clip.name == clip.name && music.isPlaying()) return;
-    engine::Ref<engine::AudioSource> source = _MusicAudioSource;
-    music.Fade(0, kFadeSeconds, false, [source, clip, loop] {
-        if (!source) return;
-        source->clip = clip;
-        source->loop = loop;
-        source->Play();
-        source->Fade(VariablesEnums::VolumeMusicPlayer, kFadeSeconds, false);
+    pendingMusic_ = PendingMusic{clip, loop, false};
+    // The channel may sit on another object than the manager: both are checked.
+    engine::Ref<SoundManager> self = this;
+    music.Fade(0, kFadeSeconds, true, [self] {
+        if (!self || !self->StartPendingMusic()) return;
+        self->_MusicAudioSource->Fade(VariablesEnums::VolumeMusicPlayer, kFadeSeconds, true);
     });
 }
 
 void SoundManager::StopMusic() {
     if (!_MusicAudioSource) return;
-    engine::Ref<engine::AudioSource> source = _MusicAudioSource;
-    source->Fade(0, kFadeSeconds, false, [source] {
-        if (source) source->Stop();
+    pendingMusic_ = PendingMusic{{}, false, true};
+    engine::Ref<SoundManager> self = this;
+    _MusicAudioSource->Fade(0, kFadeSeconds, true, [self] {
+        if (self) self->StartPendingMusic();
     });
+}
+
+bool SoundManager::StartPendingMusic() {
+    if (!pendingMusic_ || !_MusicAudioSource) return false;
+    const PendingMusic change = *pendingMusic_;
+    pendingMusic_.reset();
+    engine::AudioSource& music = *_MusicAudioSource;
+    if (change.stop) {
+        music.Stop();
+        return false;
+    }
+    music.clip = change.clip;
+    music.loop = change.loop;
+    music.Play();
+    return true;
 }
 
 void SoundManager::SetStateSound(bool on) {
@@ -115,12 +127,18 @@ void SoundManager::DisableSound(bool animated) {
     if (_SoundAudioSource) Disable(*_SoundAudioSource, animated);
 }
 
+// A switch cuts a running change of music short: the change takes effect at once, so
+// the music asked for still plays (or stops) and only its fade is lost.
 void SoundManager::EnableMusic(bool animated) {
-    if (_MusicAudioSource) Enable(*_MusicAudioSource, VariablesEnums::VolumeMusicPlayer, animated);
+    if (!_MusicAudioSource) return;
+    StartPendingMusic();
+    Enable(*_MusicAudioSource, VariablesEnums::VolumeMusicPlayer, animated);
 }
 
 void SoundManager::DisableMusic(bool animated) {
-    if (_MusicAudioSource) Disable(*_MusicAudioSource, animated);
+    if (!_MusicAudioSource) return;
+    StartPendingMusic();
+    Disable(*_MusicAudioSource, animated);
 }
 
 void SoundManager::Enable(engine::AudioSource& source, float level, bool animated) {

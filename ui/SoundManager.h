@@ -4,6 +4,7 @@
 // The player's sound and music switches mute the channels with short real-time fades,
 // and both channels fade out while the application is paused.
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -21,7 +22,8 @@ public:
     // Plays a random clip of the id once on the effects channel; nothing without one.
     void PlaySound(SoundId id);
     // Cross-fades the music channel to a random clip of the id; keeps the current clip
-    // when it is the same one, still playing, and reset is false.
+    // when it is the same one, still playing, and reset is false. The fades run on real
+    // time, like those of the switches.
     void PlayMusic(MusicId id, bool loop, bool reset);
     // Fades the music out, then stops it.
     void StopMusic();
@@ -51,7 +53,17 @@ public:
     std::map<MusicId, std::vector<engine::AudioClip>> _MusicDictionary;
 
 private:
+    // The change of music waiting for the fade-out to end.
+    struct PendingMusic {
+        engine::AudioClip clip;
+        bool loop = false;
+        bool stop = false;
+    };
+    // Applies the waiting change; true when it started a clip.
+    bool StartPendingMusic();
     void EnsureChannels();
     static void Enable(engine::AudioSource& source, float level, bool animated);
     static void Disable(engine::AudioSource& source, bool animated);
+
+    std::optional<PendingMusic> pendingMusic_;
 };

@@ -17,6 +17,9 @@ public:
     // Screen size in pixels.
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
+    // Keeps the screen from sleeping (or lets it sleep again); ignored where the
+    // platform has no such switch.
+    virtual void SetKeepScreenOn(bool /*on*/) {}
 };
 
 // Reads the facts once, at construction, from the settings ("application_id",
@@ -34,6 +37,9 @@ public:
     std::string SystemLanguage() const override { return language_; }
     int ScreenWidth() const override { return screenWidth_; }
     int ScreenHeight() const override { return screenHeight_; }
+    // Recorded for the window backend, which owns the screen saver.
+    void SetKeepScreenOn(bool on) override { keepScreenOn_ = on; }
+    bool KeepScreenOn() const { return keepScreenOn_; }
 
 private:
     std::string applicationId_;
@@ -41,6 +47,7 @@ private:
     std::string language_;
     int screenWidth_;   // pixels
     int screenHeight_;  // pixels
+    bool keepScreenOn_ = false;
 };
 
 // A device whose facts the test sets directly.
@@ -51,12 +58,14 @@ public:
     std::string SystemLanguage() const override { return language; }
     int ScreenWidth() const override { return screenWidth; }
     int ScreenHeight() const override { return screenHeight; }
+    void SetKeepScreenOn(bool on) override { keepScreenOn = on; }
 
     std::string applicationId = "com.carmerge.test";
     std::string version = "0.0.0";
     std::string language = "en";
     int screenWidth = 720;    // pixels
     int screenHeight = 1280;  // pixels
+    bool keepScreenOn = false;
 };
 
 }  // namespace engine

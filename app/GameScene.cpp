@@ -1,0 +1,290 @@
+#include "app/GameScene.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "board/FXCoin.h"
+#include "board/FxLevelUp.h"
+#include "board/GameActionManager.h"
+#include "board/GameIdleAction.h"
+#include "board/GameManager.h"
+#include "board/GemFx.h"
+#include "board/NodeGridComponent.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/input/Camera.h"
+#include "engine/ui/Widgets.h"
+#include "frame/ActionEventDispatcher.h"
+#include "frame/ApplicationManager.h"
+#include "frame/GameData.h"
+#include "frame/PoolComponent.h"
+#include "frame/PoolEnums.h"
+#include "frame/PoolManager.h"
+#include "frame/PoolRegister.h"
+#include "income/BasePlaneComponent.h"
+#include "income/BasePlaneMoving.h"
+#include "income/EarningManager.h"
+#include "income/GameMovingManager.h"
+#include "ui/SoundManager.h"
+#include "ui/SoundRegister.h"
+
+namespace carmerge {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+using PoolEnums::PoolId;
+
+constexpr float kEffectSeconds = 1.0f;  // a burst gives itself back after this long
+
+GameObject* MakeSprite(std::string name, engine::Transform* parent, Vector3 localPosition,
+                       std::string art, engine::Vector2 size, int sortingOrder) {
+    GameObject* object = GameObject::Create(std::move(name), parent);
+    object->transform()->SetLocalPosition(localPosition);
+    auto* renderer = object->AddComponent<engine::SpriteRenderer>();
+    renderer->sprite.name = std::move(art);
+    renderer->size = size;
+    renderer->sortingOrder = sortingOrder;
+    return object;
+}
+
+std::string EffectArt(std::int32_t poolId) {
+    switch (static_cast<PoolId>(poolId)) {
+        case PoolId::FxItem_Coins: return "fx/coin";
+        case PoolId::FxItem_Diamond: return "fx/diamond";
+        case PoolId::FxStarExp: return "fx/star";
+        default: return "fx/burst";
+    }
+}
+
+// Flying pieces are given back by the flight that moves them; bursts return by themselves.
+bool ReturnsByItself(std::int32_t poolId) {
+    switch (static_cast<PoolId>(poolId)) {
+        case PoolId::FxItem_Coins:
+        case PoolId::FxItem_Diamond:
+        case PoolId::FxStarExp: return false;
+        default: return true;
+    }
+}
+
+PoolTemplate PlainEffectTemplate(std::int32_t poolId) {
+    return [poolId](engine::Transform* parent) {
+        GameObject* object = GameObject::Create("Fx-" + PoolEnums::GetPoolKey(poolId), parent, false);
+        auto* renderer = object->AddComponent<engine::SpriteRenderer>();
+        renderer->sprite.name = EffectArt(poolId);
+        renderer->size = {0.6f, 0.6f};
+        renderer->sortingOrder = 40;
+        auto* particles = object->AddComponent<engine::ParticleEffect>();
+        particles->duration = kEffectSeconds;
+        if (ReturnsByItself(poolId)) object->AddComponent<PoolComponent>(poolId, kEffectSeconds);
+        return object;
+    };
+}
+
+void BuildCamera(const SceneLayout& layout) {
+    engine::World::Current().SetScreenSize(layout.screenWidth, layout.screenHeight);
+    GameObject* object = GameObject::Create(std::string(GameScene::kCameraName));
+    object->transform()->SetPosition({0, 0, -10});
+    auto* camera = object->AddComponent<engine::Camera>();
+    camera->orthographicSize = layout.orthographicSize;
+}
+
+// The bus normally lives on the persistent holder of the first scene; a game scene
+// started on its own (tests, the headless run) brings one.
+void BuildActionBus() {
+    if (ActionEventDispatcher::InstanceAwake()) return;
+    GameObject::Create("[ActionEventDispatcher]")->AddComponent<ActionEventDispatcher>();
+}
+
+void BuildGameData(const SceneData& data) {
+    GameObject* object = GameObject::Create("GameData");
+    auto* gameData = object->AddComponent<GameData>();
+    gameData->ItemDataGroup = data.catalogue;
+    gameData->ItemNodeImage = data.boardIcons;
+    gameData->ItemMoving = data.movingIcons;
+    gameData->ItemNodeIdleImage = data.idleIcons;
+    gameData->EquipmentData = data.equipment;
+    gameData->MultiRewardData = data.multiReward;
+    gameData->NumberIcon = data.numberIcon;
+    gameData->CurrencyIcon = data.currencyImage;
+}
+
+// Its start-up runs in Awake and reads the designer fields, so they are set while the
+// object is still inactive.
+void BuildApplicationManager(const SceneData& data) {
+    GameObject* object = GameObject::Create("ApplicationManager", nullptr, false);
+    auto* manager = object->AddComponent<ApplicationManager>();
+    manager->_LevelData = data.levels;
+    manager->_ItemNodeGroupData = data.catalogue;
+    manager->_Unit = data.units;
+    manager->_RewardIcon = data.rewardIcon;
+    if (data.randomReward) manager->_RandomReward = *data.randomReward;
+    if (data.randomTouchBox) manager->_RandomTouchBox = *data.randomTouchBox;
+    object->SetActive(true);
+}
+
+// The sound manager outlives scenes in the full game; a game scene started on its own
+// brings one, and its register adds the clips of data/sound/register.json.
+void BuildSound(const SceneData& data) {
+    if (!SoundManager::InstanceAwake()) GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+    GameObject* object = GameObject::Create("SoundRegister", nullptr, false);
+    auto* clips = object->AddComponent<SoundRegister>();
+    clips->soundItems = data.sounds;
+    clips->musicItems = data.music;
+    clips->IsAutomaticClear = true;
+    object->SetActive(true);
+}
+
+void BuildPools(const SceneData& data) {
+    GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+    std::vector<PoolData> rows;
+    for (const ScenePool& pool : data.layout.pools) {
+        PoolData row;
+        row.poolID = pool.poolId;
+        row.prefab = GameScene::TemplateFor(pool.poolId, data);
+        row.quantity = pool.quantity;
+        row.IsExpand = pool.isExpand;
+        rows.push_back(std::move(row));
+    }
+    GameObject::Create(std::string(GameScene::kPoolsName))->AddComponent<PoolRegister>(std::move(rows));
+}
+
+struct TrackObjects {
+    GameObject* earth = nullptr;
+    GameObject* endLine = nullptr;
+    GameObject* planet = nullptr;
+    GameObject* moon = nullptr;
+    std::vector<GameObject*> pathPoints;
+    GameObject* counter = nullptr;
+};
+
+TrackObjects BuildTrackObjects(const SceneLayout& layout) {
+    TrackObjects track;
+    track.planet = MakeSprite("Planet", nullptr, layout.planetPosition, "track/planet", {1.6f, 1.6f}, 0);
+    track.moon = MakeSprite("Moon", nullptr, layout.moonPosition, "track/moon", {0.9f, 0.9f}, 0);
+    float diameter = 0;
+    for (const Vector3& p : layout.pathPoints) diameter = std::max(diameter, 2 * p.Magnitude());
+    track.earth = MakeSprite(std::string(GameScene::kEarthName), nullptr, layout.trackPosition, "track/globe",
+                             {diameter * 0.8f, diameter * 0.8f}, 1);
+    // The road picture's centre line runs at 80 % of its half width: the loop then
+    // sits on the middle of the road.
+    MakeSprite("Road", track.earth->transform(), {}, "track/road", {diameter / 0.8f, diameter / 0.8f}, 2);
+    for (std::size_t i = 0; i < layout.pathPoints.size(); ++i) {
+        GameObject* point = GameObject::Create("PathPoint-" + std::to_string(i), track.earth->transform());
+        point->transform()->SetLocalPosition(layout.pathPoints[i]);
+        track.pathPoints.push_back(point);
+    }
+    track.endLine = MakeSprite(std::string(GameScene::kEndLineName), track.earth->transform(), layout.endLine,
+                               "track/finish_line", {0.3f, 0.9f}, 3);
+    auto* burst = track.endLine->AddComponent<engine::ParticleEffect>();
+    burst->duration = 0.6f;
+
+    track.counter = GameObject::Create(std::string(GameScene::kCounterName));
+    track.counter->transform()->SetLocalPosition(layout.counterPosition);
+    auto* text = track.counter->AddComponent<engine::Text>();
+    text->fontSize = 0.45f;
+    text->sortingOrder = 30;
+    return track;
+}
+
+// The earning sums, the reward flights and the idle schedule; the gem shower flies to
+// the account's gem counter, where its object stands.
+void BuildEarnings(const SceneLayout& layout) {
+    GameObject::Create("EarningManager")->AddComponent<EarningManager>();
+    auto* actions = GameObject::Create("GameActionManager")->AddComponent<GameActionManager>();
+    actions->_PositionHubCoins = layout.hudCoins;
+    actions->_PositionHubDiamonds = layout.hudDiamonds;
+    GameObject::Create("GameIdleAction")->AddComponent<GameIdleAction>();
+    GameObject* gems = GameObject::Create("GemFx");
+    gems->transform()->SetPosition(layout.hudGems);
+    gems->AddComponent<GemFx>();
+}
+
+void BuildTrack(const SceneLayout& layout, const TrackObjects& objects) {
+    auto* track = GameObject::Create(std::string(GameScene::kTrackName))->AddComponent<GameMovingManager>();
+    for (GameObject* point : objects.pathPoints) track->_TransformsPathMoving.emplace_back(point);
+    track->_StartIndexPoint = layout._StartIndexPoint;
+    track->transform_earth = objects.earth;
+    track->transform_planet = objects.planet;
+    track->transform_moon = objects.moon;
+}
+
+void BuildBoard(const SceneData& data, const TrackObjects& track) {
+    const SceneLayout& layout = data.layout;
+    GameObject* object = GameObject::Create(std::string(GameScene::kBoardName));
+    GameObject* centre = GameObject::Create(std::string(GameScene::kGridCentreName), object->transform());
+    centre->transform()->SetPosition(layout.boardPosition);
+
+    GameObject* trash = MakeSprite(std::string(GameScene::kTrashName), object->transform(), layout.trashPosition,
+                                   "board/trash", layout.trashSize, 20);
+    auto* trashAnimation = trash->AddComponent<engine::ClipAnimation>();
+    trashAnimation->clip = "trash_open";
+
+    auto* board = object->AddComponent<GameManager>();
+    engine::Vector2 cellSize{layout._WidthOffset, layout._HeightOffset};
+    board->_TransformNode = [cellSize](engine::Transform* parent) {
+        return NodeGridComponent::CreateTemplate(parent, cellSize);
+    };
+    board->_TransformStartPosition = centre;
+    board->_MaxRow = layout._MaxRow;
+    board->_MaxColumn = layout._MaxColumn;
+    board->_DistanceOffset = layout._DistanceOffset;
+    board->_WidthOffset = layout._WidthOffset;
+    board->_HeightOffset = layout._HeightOffset;
+    board->_ItemNodeGroupData = &GameData::Instance()->ItemDataGroup;
+    board->_LevelData = &ApplicationManager::Instance()->_LevelData;
+    board->transform_earth = track.earth;
+    board->Width_Earth = layout.Width_Earth;
+    board->Height_Earth = layout.Height_Earth;
+    board->_TransformEndLine = track.endLine;
+    board->_FxExploseGold = track.endLine->GetComponent<engine::ParticleEffect>();
+    board->_TextBaseActive = track.counter->GetComponent<engine::Text>();
+    board->transform_delete_house = trash->GetComponent<engine::SpriteRenderer>();
+    board->animation_delete_house = trashAnimation;
+    board->_PositionHubExp = layout.hudExp;
+}
+
+}  // namespace
+
+PoolTemplate GameScene::TemplateFor(std::int32_t poolId, const SceneData&) {
+    switch (static_cast<PoolId>(poolId)) {
+        case PoolId::BaseItemGrid: return [](engine::Transform* parent) { return BasePlaneComponent::CreateTemplate(parent); };
+        case PoolId::BaseItemMoving: return [](engine::Transform* parent) { return BasePlaneMoving::CreateTemplate(parent); };
+        case PoolId::BaseItemBox:
+            // Boxes come from their owner's factory only.
+            return {};
+        case PoolId::FxRaiseGold:
+        case PoolId::FxUIRaiseGold:
+            return [poolId](engine::Transform* parent) {
+                return FXCoin::CreateTemplate(parent, static_cast<PoolId>(poolId));
+            };
+        case PoolId::FxLevelUp:
+        case PoolId::FxLevelUpItem:
+            return [poolId](engine::Transform* parent) {
+                return FxLevelUp::CreateTemplate(parent, static_cast<PoolId>(poolId));
+            };
+        default: return PlainEffectTemplate(poolId);
+    }
+}
+
+void GameScene::Register(std::shared_ptr<const SceneData> data) {
+    engine::SceneManager::RegisterScene(std::string(kSceneName), [data] { Build(*data); });
+}
+
+void GameScene::Build(const SceneData& data) {
+    BuildCamera(data.layout);
+    BuildActionBus();
+    BuildGameData(data);
+    BuildApplicationManager(data);
+    BuildSound(data);
+    BuildPools(data);
+    BuildEarnings(data.layout);
+    TrackObjects track = BuildTrackObjects(data.layout);
+    BuildTrack(data.layout, track);
+    BuildBoard(data, track);
+}
+
+}  // namespace carmerge

@@ -1,0 +1,184 @@
+#include "app/HeadlessRun.h"
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameScene.h"
+#include "app/SceneData.h"
+#include "app/SdlRun.h"
+#include "app/ScriptCommands.h"
+#include "board/GameManager.h"
+#include "board/NodeComponent.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+#include "engine/services/Clock.h"
+#include "engine/services/Services.h"
+#include "frame/ApplicationManager.h"
+#include "income/EarningManager.h"
+#include "income/GameMovingManager.h"
+#include "state/PlayerData.h"
+
+namespace carmerge {
+
+namespace {
+
+std::string CoinsText() {
+    ApplicationManager* application = ApplicationManager::Instance();
+    if (!application) return std::to_string(PlayerData::Coins);
+    return application->AppendFromUnit(PlayerData::Coins, PlayerData::CoinUnit, 2);
+}
+
+int RunningCars() {
+    GameManager* board = GameManager::Instance();
+    return board ? board->_NumberBaseActive : 0;
+}
+
+int AllowedCars() {
+    GameManager* board = GameManager::Instance();
+    return board ? board->_MaxBaseActive : 0;
+}
+
+std::string IncomeText() {
+    EarningManager* earning = EarningManager::Instance();
+    return earning ? earning->GetProfitPerSec() : "n/a";
+}
+
+void PrintProgress(std::FILE* out, double seconds) {
+    std::fprintf(out, "[%8.1f s] coins %s  running %d/%d\n", seconds, CoinsText().c_str(), RunningCars(),
+                 AllowedCars());
+}
+
+// One line per board row: the level of each usable cell, '*' when the car is out on
+// the track, '.' when the cell is empty.
+void PrintBoard(std::FILE* out) {
+    GameManager* board = GameManager::Instance();
+    if (!board) {
+        std::fputs("board: none\n", out);
+        return;
+    }
+    std::fprintf(out, "board: %d usable cells (%d x %d), %d free\n", board->_MaxNodeActive, board->_Column,
+                 board->_Row, board->GetFreeCount());
+    for (int y = 0; y < board->_Row; ++y) {
+        std::string line = "  row " + std::to_string(y) + ":";
+        for (int x = 0; x < board->_Column; ++x) {
+            if (!board->IsUsableCell(x, y)) continue;
+            NodeComponent* item = board->GetNodeInGrid(x, y);
+            std::string cell = ".";
+            if (item) cell = std::to_string(item->GetLevel()) + (item->IsUnbox() ? "" : "b") + (item->IsBusy() && item->IsUnbox() ? "*" : "");
+            line += " " + std::string(4 - std::min<std::size_t>(cell.size(), 3), ' ') + cell;
+        }
+        std::fprintf(out, "%s\n", line.c_str());
+    }
+}
+
+void PrintSummary(std::FILE* out, double seconds, unsigned long long frames) {
+    std::fprintf(out, "carmerge: ran %.1f simulated seconds (%llu frames)\n", seconds, frames);
+    std::fprintf(out, "coins: %s  diamonds: %d  player level: %d  exp: %d\n", CoinsText().c_str(),
+                 PlayerData::Diamonds, PlayerData::Level, PlayerData::Exp);
+    PrintBoard(out);
+    GameMovingManager* track = GameMovingManager::Instance();
+    std::fprintf(out, "running cars: %d/%d (on the track: %d)\n", RunningCars(), AllowedCars(),
+                 track ? track->GetMovingCount() : 0);
+    std::fprintf(out, "income per second: %s\n", IncomeText().c_str());
+}
+
+// The data folders of the command line, then every designer file; null (with the
+// message printed) when a file is refused.
+std::shared_ptr<SceneData> LoadData(const CommandLineOptions& options, std::FILE* err) {
+    if (options.dataRoot) engine::SetDataRoot(*options.dataRoot);
+    if (options.dataDir) engine::Services::Settings().Set("data_dir", options.dataDir->string());
+    try {
+        return std::make_shared<SceneData>(SceneData::Load());
+    } catch (const engine::DataError& error) {
+        std::fprintf(err, "carmerge: %s\n", error.what());
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+int RunWindow(const CommandLineOptions& options, std::FILE*, std::FILE* err) {
+    std::shared_ptr<SceneData> data = LoadData(options, err);
+    if (!data) return 3;
+    SdlRunOptions window;
+    window.scene = std::string(GameScene::kSceneName);
+    window.seconds = options.seconds.value_or(0);
+    window.simulated = options.offscreen;
+    window.offscreen = options.offscreen;
+    window.mute = options.mute;
+    window.screenshot = options.screenshot;
+    window.width = data->layout.screenWidth;
+    window.height = data->layout.screenHeight;
+    std::optional<std::uint32_t> seed = options.seed;
+    window.registerScenes = [data, seed] {
+        // The store's plugin lives on a persistent object, so the player data waits
+        // for the world the window run creates.
+        if (seed) engine::World::Current().random().Seed(*seed);
+        PlayerData::Load();
+        GameScene::Register(data);
+    };
+    return RunSdl(window);
+}
+
+int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* err) {
+    std::shared_ptr<SceneData> data = LoadData(options, err);
+    if (!data) return 3;
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    if (!ParseScript(options.script, commands, error)) {
+        std::fprintf(err, "carmerge: script: %s\n", error.c_str());
+        return 2;
+    }
+
+    // Simulated time: the UTC clock moves with the frames, so time stamps written by
+    // the run agree with the seconds it simulated.
+    engine::TestClock clock(engine::SystemClock().UtcNow());
+    engine::Clock::Install(&clock);
+
+    int exitCode = 0;
+    {
+        // The store's plugin lives on a persistent object, so the world comes first.
+        engine::World world;
+        if (options.seed) world.random().Seed(*options.seed);
+        PlayerData::Load();
+        engine::HeadlessBackend backend(world);
+        double elapsed = 0;
+        double nextProgress = options.every > 0 ? options.every : -1;
+        backend.SetAfterFrame([&] {
+            clock.Advance(std::chrono::duration<double>(backend.step()));
+            engine::Services::PollAll();
+            elapsed += backend.step();
+            if (nextProgress > 0 && elapsed + 1e-9 >= nextProgress) {
+                PrintProgress(out, elapsed);
+                nextProgress += options.every;
+            }
+        });
+
+        GameScene::Register(data);
+        engine::SceneManager::LoadScene(std::string(GameScene::kSceneName));
+        backend.RunFrame();
+
+        for (const ScriptCommand& command : commands) {
+            if (!RunScriptCommand(command, world, backend, out, error)) {
+                std::fprintf(err, "carmerge: script: %s\n", error.c_str());
+                exitCode = 4;
+                break;
+            }
+            std::fprintf(out, "script: %s\n", command.text.c_str());
+        }
+        if (exitCode == 0) {
+            double seconds = options.seconds.value_or(5);
+            if (elapsed < seconds) backend.RunSeconds(seconds - elapsed);
+            PrintSummary(out, elapsed, world.time().frameCount);
+        }
+    }
+    engine::Clock::Install(nullptr);
+    return exitCode;
+}
+
+}  // namespace carmerge

@@ -1,0 +1,18 @@
+#pragma once
+// Runs of the game scene from the command line. Without a window: the player's store in the data directory,
+// the UTC clock moving with the simulated frames, the script played first, then the
+// game left to itself until the requested time has passed. Prints progress lines and
+// a closing summary (balances, board, running cars, income per second).
+#include <cstdio>
+
+#include "app/CommandLine.h"
+
+namespace carmerge {
+
+// Returns the executable's exit code (see RunMain).
+int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* err);
+
+// The game scene in a window (app/SdlRun.h), with the same data folders and seed.
+int RunWindow(const CommandLineOptions& options, std::FILE* out, std::FILE* err);
+
+}  // namespace carmerge

@@ -1,0 +1,92 @@
+#pragma once
+// Designer values of the game scene and every data asset it is built from. Load()
+// reads data/ once and checks what the controllers take for granted (a path of at
+// least two points, a board of at least 2 x 2, icons for every car level ...); a
+// broken file throws engine::DataError naming the file and the field, before any
+// scene object exists. Tests edit a loaded copy to build a scene from test values.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "board/ItemNodeGroupData.h"
+#include "board/ItemNodeImage.h"
+#include "board/LevelData.h"
+#include "board/NumberIcon.h"
+#include "board/RandomReward.h"
+#include "engine/data/DataLoader.h"
+#include "engine/math/Vector3.h"
+#include "frame/CurrencyImage.h"
+#include "frame/RewardIcon.h"
+#include "income/EquipmentData.h"
+#include "state/Unit.h"
+#include "ui/SoundRegister.h"
+
+namespace carmerge {
+
+// One pool of the scene: how many copies its register makes at start.
+struct ScenePool {
+    std::int32_t poolId = 0;  // a PoolEnums::PoolId value
+    int quantity = 0;
+    bool isExpand = true;     // may make more copies when it runs dry
+};
+
+// data/scene.json: positions in world units, the camera looking at (0, 0).
+struct SceneLayout {
+    float orthographicSize = 8;  // half the visible height
+    int screenWidth = 540, screenHeight = 960;
+
+    engine::Vector3 boardPosition;  // centre of the grid
+    int _MaxColumn = 4, _MaxRow = 5;
+    float _WidthOffset = 1.6f, _HeightOffset = 1.4f, _DistanceOffset = 0.15f;
+
+    engine::Vector3 trashPosition;
+    engine::Vector2 trashSize{1, 1};  // sprite size at scale 1
+
+    engine::Vector3 trackPosition;  // centre of the globe and of the drop area
+    float Width_Earth = 7, Height_Earth = 5;
+    int _StartIndexPoint = 0;
+    std::vector<engine::Vector3> pathPoints;  // local to the globe, a closed loop
+    engine::Vector3 endLine;                  // local to the globe
+    engine::Vector3 planetPosition, moonPosition;
+    engine::Vector3 counterPosition;          // text of the running-car counter
+
+    engine::Vector3 hudCoins, hudDiamonds, hudExp, hudGems;  // fly-in targets
+
+    std::vector<ScenePool> pools;
+
+    // The first row of that pool, or null.
+    const ScenePool* FindPool(std::int32_t poolId) const;
+
+    static SceneLayout LoadFile(const std::filesystem::path& file);
+    static SceneLayout Parse(const nlohmann::json& document, const engine::DataContext& at);
+};
+
+struct SceneData {
+    SceneLayout layout;
+    ItemNodeGroupData catalogue;
+    LevelData levels;
+    EquipmentGroupData equipment;
+    EquipmentData multiReward;
+    ItemNodeImage boardIcons, movingIcons, idleIcons;
+    NumberIcon numberIcon;
+    CurrencyImage currencyImage;
+    RewardIcon rewardIcon;
+    Unit units;
+    std::optional<RandomReward> randomReward, randomTouchBox;  // data/rewards.json, when shipped
+    std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
+    std::vector<MusicProperties> music;
+
+    // Reads every file under the data root and checks them one by one, then together.
+    static SceneData Load();
+    // The checks across files (levels against the board size, icons against the
+    // catalogue, discounts below 100 %); throws engine::DataError.
+    void Validate() const;
+};
+
+// Pool ids by name as data/scene.json writes them ("BaseItemGrid"); -1 for none.
+std::int32_t PoolIdFromName(const std::string& name);
+
+}  // namespace carmerge

@@ -1,0 +1,47 @@
+#pragma once
+// The few commands a headless run can play before it lets the game run on its own,
+// separated by ';' or new lines, rows and columns counted from 0 (row 0 on top):
+//   coins N            set the coin balance to N (unit 0) and save it
+//   give [L [R C]]     a car of level L (default 1), free of charge, in cell (R, C) or
+//                      else a random free cell
+//   buy [L [R C]]      the same, paid in coins at the level's shop price
+//   track R C          drag the car of cell (R, C) onto the track
+//   merge R1 C1 R2 C2  drag the car of cell (R1, C1) onto cell (R2, C2)
+//   tap R C            tap cell (R, C)
+//   trash R C          drag the car of cell (R, C) onto the trash
+//   wait S             run S simulated seconds
+//   tutorial-done      mark the first-run tutorial completed
+//   autoplay S         play for S simulated seconds as a steady player would: merge
+//                      equal cars, keep the track full with the best cars, buy a level-1
+//                      car whenever one is affordable and a cell is free; prints each
+//                      new player level and car level with its time
+//   autoplay-shop S    the same, buying instead the level sold for coins (up to two
+//                      below the highest reached) that gives most level-1 cars per coin
+// Every pointer command then runs frames until the board is ready again.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace engine {
+class HeadlessBackend;
+class World;
+}  // namespace engine
+
+namespace carmerge {
+
+struct ScriptCommand {
+    std::string verb;
+    std::vector<double> args;
+    std::string text;  // as written, for messages
+};
+
+// Parses a script; false with `error` naming the bad command.
+bool ParseScript(const std::string& script, std::vector<ScriptCommand>& commands, std::string& error);
+
+// Plays one command on the running game scene; false with `error` when it cannot be
+// played (no such cell, no car there, not enough coins ...). `out` receives the lines
+// a command prints (autoplay's milestones).
+bool RunScriptCommand(const ScriptCommand& command, engine::World& world, engine::HeadlessBackend& backend,
+                      std::FILE* out, std::string& error);
+
+}  // namespace carmerge

@@ -1,0 +1,110 @@
+#include "app/SdlRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlClipboard.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+#include "engine/services/Audio.h"
+#include "engine/services/Clipboard.h"
+#include "engine/services/Services.h"
+
+namespace carmerge {
+
+namespace {
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+void SetIfUnset(const char* name, const char* value) {
+    const char* current = std::getenv(name);
+    if (!current || !*current) setenv(name, value, 1);
+}
+
+// Puts the platform services back as they were, also when the run throws.
+struct ServicesGuard {
+    ~ServicesGuard() {
+        engine::Audio::Reset();
+        engine::Clipboard::Reset();
+    }
+};
+
+}  // namespace
+
+int RunSdl(const SdlRunOptions& options) {
+    bool offscreen = options.offscreen;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!offscreen && !HasDisplay() && !(driver && *driver)) {
+        std::printf("carmerge: no display; drawing with SDL's offscreen driver\n");
+        offscreen = true;
+    }
+    if (offscreen) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SetIfUnset("SDL_AUDIODRIVER", "dummy");
+    }
+
+    engine::World world;
+    if (options.targetFrameRate > 0) world.time().targetFrameRate = options.targetFrameRate;
+    if (options.registerScenes) options.registerScenes();
+    if (!world.scenes().IsRegistered(options.scene)) {
+        std::fprintf(stderr, "carmerge: no scene named '%s'\n", options.scene.c_str());
+        return 2;
+    }
+
+    ServicesGuard restore;
+    std::unique_ptr<engine::SdlBackend> backend;
+    try {
+        engine::SdlBackendOptions window;
+        window.width = options.width;
+        window.height = options.height;
+        window.hidden = options.hidden;
+        backend = std::make_unique<engine::SdlBackend>(world, window);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "carmerge: %s\n", e.what());
+        return 1;
+    }
+    engine::Clipboard::Install(std::make_unique<engine::SdlClipboard>());
+    if (!options.mute) {
+        if (auto audio = engine::SdlAudio::Open(engine::DataPath("sound/recipes.json"))) {
+            engine::Audio::Install(std::move(audio));
+        }
+    }
+    backend->SetAfterFrame([] { engine::Services::PollAll(); });
+
+    const auto began = std::chrono::steady_clock::now();
+    try {
+        engine::SceneManager::LoadScene(options.scene);
+        backend->Run(options.seconds, options.simulated);
+    } catch (const engine::DataError& e) {
+        std::fprintf(stderr, "carmerge: %s\n", e.what());
+        return 2;
+    }
+
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const auto frames = world.time().frameCount;
+    std::printf("carmerge: %llu frames in %.1f s of real time (%.0f per second, %s renderer%s)\n", frames, real,
+                real > 0 ? frames / real : 0.0, backend->rendererName().c_str(),
+                backend->offscreen() ? ", offscreen" : "");
+
+    int status = 0;
+    if (!options.screenshot.empty()) {
+        if (backend->SaveScreenshot(options.screenshot)) {
+            std::printf("carmerge: screenshot written to %s\n", options.screenshot.c_str());
+        } else {
+            status = 3;
+        }
+    }
+    world.SendApplicationQuit();
+    return status;
+}
+
+}  // namespace carmerge

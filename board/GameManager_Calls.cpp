@@ -1,0 +1,73 @@
+// The board's calls into controllers that may be absent from the scene; each is
+// skipped when its controller is missing.
+#include "board/FXCoin.h"
+#include "board/GameActionManager.h"
+#include "board/GameManager.h"
+#include "board/GemFx.h"
+#include "engine/core/GameObject.h"
+#include "frame/ApplicationManager.h"
+#include "frame/PoolEnums.h"
+#include "frame/PoolExtension.h"
+#include "state/PlayerData.h"
+#include "ui/SoundManagerExtension.h"
+
+// The tutorial reads its completion from the player data, as its controller does.
+bool GameManager::IsHowToPlayCompleted() { return PlayerData::IsTutorialCompleted(kTutorialHowToPlayGame); }
+
+// The tutorial, bonus, mission, offline-earning and HUD controllers are not in the
+// scene yet: until they are, these calls have nobody to reach and do nothing.
+void GameManager::PostTapAnyWhere() {}
+
+void GameManager::PostCompletedHowToPlay() {}
+
+void GameManager::ExecuteHowToPlay() {}
+
+bool GameManager::IsBonusPickUp(engine::Vector3 /*point*/) { return false; }
+
+void GameManager::PostMissionMerge() {}
+
+void GameManager::StartOfflineEarnings() {}
+
+engine::Vector3 GameManager::GetPositionHubExp() const { return _PositionHubExp; }
+
+void GameManager::PlaySound(SoundId id) { SoundManagerExtension::PlayAudioSound(this, id); }
+
+void GameManager::SetGameReady() { ApplicationManager::IsGameReady = true; }
+
+void GameManager::SetUnlockHighItem(int level) {
+    PlayerData::LastLevelUnlocked = level;
+    PlayerData::SaveUnlockItemLevel();
+    if (ApplicationManager* application = ApplicationManager::Instance()) application->CheckUnlockLevelRate();
+}
+
+void GameManager::AddMergeExp(int exp) {
+    if (GameActionManager* actions = GameActionManager::Instance()) actions->SetExp(exp);
+}
+
+void GameManager::InstanceFxTapFlower(engine::Vector3 position) {
+    if (GameActionManager* actions = GameActionManager::Instance())
+        actions->InstanceFxTapFlower(position.x, position.y, position.z);
+}
+
+void GameManager::InstanceFxLevelUpItems(engine::Vector3 position) {
+    if (GameActionManager* actions = GameActionManager::Instance())
+        actions->InstanceFxLevelUpItems(position.x, position.y, position.z);
+}
+
+void GameManager::InstanceFxFireWork(engine::Vector3 position) {
+    if (GameActionManager* actions = GameActionManager::Instance())
+        actions->InstanceFxFireWork(position.x, position.y, position.z);
+}
+
+void GameManager::FxDisplayGold(float x, float y, float z, const std::string& text) {
+    engine::GameObject* object = PoolExtension::GetPool(PoolEnums::PoolId::FxRaiseGold, false);
+    if (!object) return;
+    if (FXCoin* coin = object->GetComponent<FXCoin>())
+        coin->Enable(x, y, z, text);
+    else
+        PoolExtension::SetPool(PoolEnums::PoolId::FxRaiseGold, object);
+}
+
+void GameManager::FxGem(int count) {
+    if (GemFx* gems = GemFx::Instance()) gems->fx(0, 0, 0, count / 20);
+}

@@ -1,0 +1,38 @@
+#include "board/Gem.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Widgets.h"
+
+void Gem::Start() { updateGem(); }
+
+void Gem::Update() {
+    time += static_cast<float>(engine::Time::deltaTime());
+    if (time > RefreshInterval) {
+        time = 0;
+        updateGem();
+    }
+}
+
+void Gem::updateGem() {
+    ++_QueryCount;
+    engine::Log().debug("Gem: no account service, the \"{}\" balance is not asked", GemRecordKey);
+}
+
+void Gem::OnGemValue(float value) {
+    if (engine::Text* label = text.get()) label->SetText(FormatGem(value));
+}
+
+std::string Gem::FormatGem(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string printed(buffer, result.ptr);
+    // The platform writes exponents as "E+07", not "e+07".
+    if (const auto e = printed.find('e'); e != std::string::npos) printed[e] = 'E';
+    return printed;
+}

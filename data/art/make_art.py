@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""Writes the game's SVG art into this folder: python3 data/art/make_art.py
+
+Flat shapes with one dark outline colour and a bright palette, sized so they read at
+phone size. The SVGs are committed; run this again after changing it. Only features
+SDL2_image's SVG reader draws are used (paths, basic shapes, linear and radial
+gradients; no text, no filters).
+"""
+import colorsys
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+INK = "#2b2840"        # outlines
+SHADE = "#000000"      # drop shadows (with opacity)
+GOLD = "#ffc93c"
+GOLD_DARK = "#d9961a"
+WHITE = "#ffffff"
+
+
+def write(name, size, body, width=None, height=None):
+    w = width or size
+    h = height or size
+    path = os.path.join(HERE, name + ".svg")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n')
+        f.write(body)
+        f.write("</svg>\n")
+
+
+def hsl(h, s, l):
+    r, g, b = colorsys.hls_to_rgb((h % 360) / 360.0, l, s)
+    return "#%02x%02x%02x" % (round(r * 255), round(g * 255), round(b * 255))
+
+
+def star_points(cx, cy, outer, inner, n=5, rot=-90):
+    pts = []
+    for i in range(n * 2):
+        r = outer if i % 2 == 0 else inner
+        a = math.radians(rot + i * 180.0 / n)
+        pts.append(f"{cx + r * math.cos(a):.1f},{cy + r * math.sin(a):.1f}")
+    return " ".join(pts)
+
+
+def gradient(gid, top, bottom):
+    return (f'<defs><linearGradient id="{gid}" x1="0" y1="0" x2="0" y2="1">'
+            f'<stop offset="0" stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/>'
+            f'</linearGradient></defs>\n')
+
+
+# Cars.
+# Side view facing right. Six body families cycle with the level; every few levels add
+# a feature, so a higher car always looks richer than a lower one.
+FAMILIES = ["compact", "sedan", "pickup", "van", "sports", "racer"]
+
+
+def body_path(family, y0):
+    # (outline path of the lower body, cabin polygon) in a 128 x 128 box, wheels at y0.
+    if family == "compact":
+        body = f"M14,{y0} L14,{y0-20} Q16,{y0-30} 30,{y0-31} L100,{y0-31} Q114,{y0-29} 116,{y0-16} L116,{y0} Z"
+        cabin = f"M32,{y0-31} L42,{y0-52} Q46,{y0-56} 54,{y0-56} L82,{y0-56} Q90,{y0-56} 94,{y0-50} L104,{y0-31} Z"
+    elif family == "sedan":
+        body = f"M8,{y0} L8,{y0-18} Q10,{y0-27} 24,{y0-28} L104,{y0-30} Q120,{y0-27} 121,{y0-14} L121,{y0} Z"
+        cabin = f"M30,{y0-28} L44,{y0-48} Q48,{y0-51} 56,{y0-51} L84,{y0-51} Q92,{y0-51} 96,{y0-45} L106,{y0-29} Z"
+    elif family == "pickup":
+        body = f"M8,{y0} L8,{y0-26} L66,{y0-28} L68,{y0-32} L110,{y0-32} Q121,{y0-28} 121,{y0-16} L121,{y0} Z"
+        cabin = f"M68,{y0-32} L72,{y0-54} Q74,{y0-57} 80,{y0-57} L96,{y0-57} Q102,{y0-57} 105,{y0-50} L110,{y0-32} Z"
+    elif family == "van":
+        body = f"M10,{y0} L10,{y0-50} Q11,{y0-60} 24,{y0-60} L88,{y0-60} Q100,{y0-60} 108,{y0-44} L118,{y0-30} Q121,{y0-24} 121,{y0-14} L121,{y0} Z"
+        cabin = f"M90,{y0-55} L104,{y0-34} L90,{y0-34} Z"
+    elif family == "sports":
+        body = f"M6,{y0} L6,{y0-16} Q8,{y0-24} 22,{y0-25} L96,{y0-26} Q118,{y0-22} 123,{y0-10} L123,{y0} Z"
+        cabin = f"M36,{y0-25} L52,{y0-42} Q56,{y0-44} 64,{y0-44} L80,{y0-44} Q88,{y0-42} 98,{y0-26} Z"
+    else:  # racer
+        body = f"M4,{y0} L4,{y0-12} L18,{y0-20} L60,{y0-22} L96,{y0-20} Q120,{y0-16} 124,{y0-6} L124,{y0} Z"
+        cabin = f"M50,{y0-22} Q58,{y0-38} 72,{y0-38} Q82,{y0-38} 86,{y0-22} Z"
+    return body, cabin
+
+
+def wheel(cx, cy, r, level, rim):
+    s = f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{INK}"/>\n'
+    s += f'<circle cx="{cx}" cy="{cy}" r="{r*0.55:.1f}" fill="{rim}" stroke="{INK}" stroke-width="1.5"/>\n'
+    if level >= 18:  # spoked rims
+        for k in range(5):
+            a = math.radians(k * 72 - 90)
+            s += (f'<line x1="{cx}" y1="{cy}" x2="{cx + r*0.5*math.cos(a):.1f}" y2="{cy + r*0.5*math.sin(a):.1f}" '
+                  f'stroke="{INK}" stroke-width="1.6"/>\n')
+    s += f'<circle cx="{cx}" cy="{cy}" r="{r*0.15:.1f}" fill="{INK}"/>\n'
+    return s
+
+
+def car(level):
+    family = FAMILIES[(level - 1) % len(FAMILIES)]
+    hue = (level * 137.508) % 360
+    sat = 0.62 + 0.2 * ((level * 7) % 3) / 2
+    base = hsl(hue, sat, 0.56)
+    light = hsl(hue, sat, 0.70)
+    dark = hsl(hue, sat, 0.38)
+    y0 = 98  # bottom line of the body
+    body, cabin = body_path(family, y0)
+    rim = GOLD if level >= 26 else ("#d7dde8" if level >= 10 else "#9aa3b5")
+    s = gradient("paint", light, dark)
+    # A soft ground shadow keeps every car sitting on the cell.
+    s += f'<ellipse cx="64" cy="{y0+12}" rx="56" ry="7" fill="{SHADE}" fill-opacity="0.22"/>\n'
+    s += f'<path d="{cabin}" fill="{dark}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>\n'
+    s += f'<path d="{body}" fill="url(#paint)" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>\n'
+    # windows: a lighter inset of the cabin
+    if family == "van":
+        s += f'<rect x="18" y="{y0-52}" width="20" height="14" rx="3" fill="#bfe8ff" stroke="{INK}" stroke-width="2"/>\n'
+        s += f'<rect x="44" y="{y0-52}" width="20" height="14" rx="3" fill="#bfe8ff" stroke="{INK}" stroke-width="2"/>\n'
+        s += f'<path d="M92,{y0-50} L102,{y0-35} L92,{y0-35} Z" fill="#bfe8ff" stroke="{INK}" stroke-width="2"/>\n'
+    else:
+        s += f'<path d="{cabin}" fill="#bfe8ff" stroke="{INK}" stroke-width="2" transform="translate(6.4,{y0*0.12:.1f}) scale(0.9,0.88)"/>\n'
+    # highlight along the body
+    s += f'<path d="M20,{y0-22} L100,{y0-23}" stroke="{WHITE}" stroke-opacity="0.55" stroke-width="3" stroke-linecap="round"/>\n'
+    if level >= 6:  # door line and headlight
+        s += f'<line x1="64" y1="{y0-26}" x2="64" y2="{y0-4}" stroke="{INK}" stroke-width="1.5" stroke-opacity="0.6"/>\n'
+        s += f'<ellipse cx="114" cy="{y0-16}" rx="4" ry="3.5" fill="#fff6b0" stroke="{INK}" stroke-width="1.5"/>\n'
+        s += f'<rect x="8" y="{y0-18}" width="5" height="6" rx="1.5" fill="#ff5a5a" stroke="{INK}" stroke-width="1.2"/>\n'
+    if level >= 10:  # rear spoiler
+        s += f'<path d="M6,{y0-34} L24,{y0-34} L22,{y0-28} L14,{y0-28} Z" fill="{dark}" stroke="{INK}" stroke-width="2" stroke-linejoin="round"/>\n'
+    if level >= 14:  # racing stripes
+        stripe = WHITE if level < 22 else GOLD
+        s += f'<path d="M16,{y0-12} L118,{y0-12}" stroke="{stripe}" stroke-width="4"/>\n'
+        s += f'<path d="M16,{y0-6} L118,{y0-6}" stroke="{stripe}" stroke-width="2"/>\n'
+    if level >= 22:  # flame decal at the nose
+        s += (f'<path d="M92,{y0-8} Q100,{y0-20} 112,{y0-18} Q104,{y0-14} 116,{y0-10} Q104,{y0-8} 110,{y0-2} Q98,{y0-4} 92,{y0-8} Z" '
+              f'fill="#ff7a1a" stroke="{INK}" stroke-width="1.2"/>\n')
+    if level >= 18:  # chrome bumpers
+        s += f'<rect x="112" y="{y0-6}" width="12" height="6" rx="2" fill="#e6ecf5" stroke="{INK}" stroke-width="1.5"/>\n'
+        s += f'<rect x="4" y="{y0-6}" width="12" height="6" rx="2" fill="#e6ecf5" stroke="{INK}" stroke-width="1.5"/>\n'
+    r = 13 if family in ("pickup", "van") else 12
+    s += wheel(32, y0, r, level, rim)
+    s += wheel(98, y0, r, level, rim)
+    if level >= 26:  # sparkles
+        for (x, y, k) in ((16, 22, 7), (112, 30, 6), (60, 12, 5)):
+            s += f'<polygon points="{star_points(x, y, k, k*0.4, 4, -90)}" fill="{WHITE}" stroke="{GOLD_DARK}" stroke-width="1"/>\n'
+    if level == 30:  # the crown of the last car
+        s += (f'<path d="M48,30 L52,14 L60,24 L64,10 L68,24 L76,14 L80,30 Z" fill="{GOLD}" stroke="{INK}" '
+              f'stroke-width="2.5" stroke-linejoin="round"/>\n')
+    # level pips along the sill: how far up its family the car is
+    pips = (level - 1) // len(FAMILIES) + 1
+    for k in range(pips):
+        s += f'<circle cx="{50 + k*7}" cy="{y0-17}" r="2.4" fill="{WHITE}" stroke="{INK}" stroke-width="1"/>\n'
+    write(f"cars/car_{level:02d}", 128, s)
+
+
+# Gift boxes.
+def box(index, color, ribbon):
+    dark = color[1]
+    s = gradient("lid", color[0], dark)
+    s += f'<ellipse cx="64" cy="116" rx="44" ry="6" fill="{SHADE}" fill-opacity="0.22"/>\n'
+    s += f'<rect x="22" y="52" width="84" height="62" rx="6" fill="url(#lid)" stroke="{INK}" stroke-width="3"/>\n'
+    s += f'<rect x="16" y="40" width="96" height="20" rx="5" fill="{color[0]}" stroke="{INK}" stroke-width="3"/>\n'
+    s += f'<rect x="56" y="40" width="16" height="74" fill="{ribbon}" stroke="{INK}" stroke-width="2.5"/>\n'
+    s += (f'<path d="M64,40 Q44,14 34,26 Q28,38 64,40 Z" fill="{ribbon}" stroke="{INK}" stroke-width="2.5" stroke-linejoin="round"/>\n'
+          f'<path d="M64,40 Q84,14 94,26 Q100,38 64,40 Z" fill="{ribbon}" stroke="{INK}" stroke-width="2.5" stroke-linejoin="round"/>\n')
+    s += f'<circle cx="64" cy="40" r="6" fill="{ribbon}" stroke="{INK}" stroke-width="2.5"/>\n'
+    for k in range(index):  # one star per box grade
+        s += f'<polygon points="{star_points(34 + k*10, 86, 5, 2.2)}" fill="{WHITE}" fill-opacity="0.9"/>\n'
+    write(f"boxes/box_{index}", 128, s)
+
+
+# Board.
+def board():
+    s = gradient("asphalt", "#5c6377", "#4a5063")
+    s += f'<rect x="4" y="4" width="120" height="120" rx="16" fill="url(#asphalt)" stroke="{INK}" stroke-width="3"/>\n'
+    s += '<rect x="12" y="12" width="104" height="104" rx="10" fill="none" stroke="#ffffff" stroke-opacity="0.55" stroke-width="3" stroke-dasharray="10 8"/>\n'
+    write("board/cell", 128, s)
+
+    s = '<rect x="4" y="4" width="120" height="120" rx="16" fill="#ffffff" fill-opacity="0.18" stroke="#ffffff" stroke-opacity="0.5" stroke-width="3"/>\n'
+    s += ('<path d="M20,92 L20,76 Q22,68 34,67 L44,52 Q48,48 56,48 L80,48 Q88,48 92,54 L100,67 Q110,69 110,80 L110,92 Z" '
+          'fill="#ffffff" fill-opacity="0.35"/>\n')
+    s += '<circle cx="40" cy="92" r="9" fill="#ffffff" fill-opacity="0.35"/><circle cx="92" cy="92" r="9" fill="#ffffff" fill-opacity="0.35"/>\n'
+    write("board/cell_ghost", 128, s)
+
+    s = '<rect x="5" y="5" width="118" height="118" rx="18" fill="none" stroke="#7dff6b" stroke-width="7"/>\n'
+    s += '<rect x="5" y="5" width="118" height="118" rx="18" fill="none" stroke="#ffffff" stroke-width="2.5"/>\n'
+    write("board/outline", 128, s)
+
+    s = f'<circle cx="64" cy="64" r="54" fill="#4fb3ff" stroke="{INK}" stroke-width="5"/>\n'
+    s += (f'<path d="M64,30 A34,34 0 1 1 31,72" fill="none" stroke="{WHITE}" stroke-width="10" stroke-linecap="round"/>\n'
+          f'<polygon points="16,70 46,70 31,92" fill="{WHITE}" transform="rotate(-20 31 76)"/>\n')
+    write("board/back_icon", 128, s)
+
+    s = f'<polygon points="{star_points(64, 64, 60, 48, 12, -90)}" fill="{GOLD}" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>\n'
+    s += f'<circle cx="64" cy="64" r="38" fill="#ff8a3d" stroke="{INK}" stroke-width="3"/>\n'
+    write("board/level_badge", 128, s)
+
+    s = f'<ellipse cx="64" cy="118" rx="38" ry="6" fill="{SHADE}" fill-opacity="0.22"/>\n'
+    s += f'<path d="M30,40 L38,114 Q39,118 44,118 L84,118 Q89,118 90,114 L98,40 Z" fill="#8f9bb3" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>\n'
+    for x in (50, 64, 78):
+        s += f'<line x1="{x}" y1="52" x2="{x}" y2="106" stroke="{INK}" stroke-width="4" stroke-linecap="round" stroke-opacity="0.7"/>\n'
+    s += f'<rect x="22" y="26" width="84" height="14" rx="5" fill="#b4bfd4" stroke="{INK}" stroke-width="4"/>\n'
+    s += f'<rect x="52" y="14" width="24" height="12" rx="4" fill="#b4bfd4" stroke="{INK}" stroke-width="4"/>\n'
+    write("board/trash", 128, s)
+
+
+# Track.
+def track():
+    s = ('<defs><radialGradient id="sea" cx="0.4" cy="0.35" r="0.7"><stop offset="0" stop-color="#6fd3ff"/>'
+         '<stop offset="1" stop-color="#2a7fd6"/></radialGradient></defs>\n')
+    s += f'<circle cx="256" cy="256" r="200" fill="url(#sea)" stroke="{INK}" stroke-width="8"/>\n'
+    land = "#5ccf6a"
+    s += f'<path d="M150,130 Q200,90 250,120 Q290,140 270,190 Q250,230 200,220 Q150,215 140,180 Q130,150 150,130 Z" fill="{land}" stroke="{INK}" stroke-width="5"/>\n'
+    s += f'<path d="M300,260 Q360,240 390,290 Q400,340 350,370 Q300,390 290,340 Q280,290 300,260 Z" fill="{land}" stroke="{INK}" stroke-width="5"/>\n'
+    s += f'<path d="M120,290 Q160,280 180,320 Q190,360 150,370 Q110,360 110,320 Z" fill="{land}" stroke="{INK}" stroke-width="5"/>\n'
+    s += '<ellipse cx="200" cy="160" rx="60" ry="26" fill="#ffffff" fill-opacity="0.25" transform="rotate(-25 200 160)"/>\n'
+    write("track/globe", 512, s)
+
+    # A ring road: centre line at 80 % of the picture's half width.
+    s = f'<circle cx="256" cy="256" r="205" fill="none" stroke="{INK}" stroke-width="62"/>\n'
+    s += '<circle cx="256" cy="256" r="205" fill="none" stroke="#585f73" stroke-width="52"/>\n'
+    s += '<circle cx="256" cy="256" r="205" fill="none" stroke="#ffffff" stroke-width="5" stroke-dasharray="22 18"/>\n'
+    s += '<circle cx="256" cy="256" r="229" fill="none" stroke="#ffd54a" stroke-width="3"/>\n'
+    s += '<circle cx="256" cy="256" r="181" fill="none" stroke="#ffd54a" stroke-width="3"/>\n'
+    write("track/road", 512, s)
+
+    s = f'<circle cx="64" cy="64" r="34" fill="#ff9f5a" stroke="{INK}" stroke-width="4"/>\n'
+    s += f'<path d="M34,58 Q64,66 94,56" fill="none" stroke="#e0703a" stroke-width="5"/>\n'
+    s += f'<path d="M36,74 Q64,80 92,72" fill="none" stroke="#e0703a" stroke-width="4"/>\n'
+    s += f'<ellipse cx="64" cy="66" rx="60" ry="14" fill="none" stroke="{INK}" stroke-width="9" transform="rotate(-18 64 66)"/>\n'
+    s += f'<ellipse cx="64" cy="66" rx="60" ry="14" fill="none" stroke="#ffe08a" stroke-width="5" transform="rotate(-18 64 66)"/>\n'
+    write("track/planet", 128, s)
+
+    s = f'<circle cx="64" cy="64" r="50" fill="#e3e6ef" stroke="{INK}" stroke-width="4"/>\n'
+    for (x, y, r) in ((46, 48, 10), (78, 70, 14), (52, 86, 7), (84, 40, 6)):
+        s += f'<circle cx="{x}" cy="{y}" r="{r}" fill="#c3c8d6" stroke="{INK}" stroke-width="2" stroke-opacity="0.5"/>\n'
+    write("track/moon", 128, s)
+
+    cells = ""
+    for row in range(8):
+        for col in range(2):
+            color = INK if (row + col) % 2 == 0 else WHITE
+            cells += f'<rect x="{4 + col*12}" y="{4 + row*15}" width="12" height="15" fill="{color}"/>\n'
+    s = cells + f'<rect x="4" y="4" width="24" height="120" fill="none" stroke="{INK}" stroke-width="3"/>\n'
+    write("track/finish_line", 128, s, width=32, height=128)
+
+
+# Effects and currencies.
+def fx():
+    s = f'<circle cx="64" cy="64" r="54" fill="{GOLD_DARK}" stroke="{INK}" stroke-width="5"/>\n'
+    s += f'<circle cx="64" cy="60" r="48" fill="{GOLD}"/>\n'
+    s += f'<circle cx="64" cy="60" r="36" fill="none" stroke="{GOLD_DARK}" stroke-width="4"/>\n'
+    s += f'<polygon points="{star_points(64, 60, 22, 9)}" fill="{GOLD_DARK}"/>\n'
+    s += '<ellipse cx="44" cy="36" rx="12" ry="6" fill="#ffffff" fill-opacity="0.6" transform="rotate(-30 44 36)"/>\n'
+    write("fx/coin", 128, s)
+
+    s = f'<polygon points="64,116 10,48 34,16 94,16 118,48" fill="#4fc3ff" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n'
+    s += '<polygon points="10,48 118,48 94,16 34,16" fill="#9be3ff"/>\n'
+    s += '<polygon points="40,48 64,116 88,48" fill="#2a9ae0"/>\n'
+    s += '<polyline points="34,16 40,48 64,16 88,48 94,16" fill="none" stroke="#ffffff" stroke-opacity="0.7" stroke-width="3"/>\n'
+    s += f'<polygon points="64,116 10,48 34,16 94,16 118,48" fill="none" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n'
+    write("fx/diamond", 128, s)
+
+    s = f'<rect x="32" y="16" width="64" height="100" rx="12" fill="#e8303a" stroke="{INK}" stroke-width="5"/>\n'
+    s += f'<rect x="36" y="10" width="56" height="12" rx="4" fill="#d5d9e3" stroke="{INK}" stroke-width="4"/>\n'
+    s += '<path d="M34,58 Q64,40 94,62 L94,78 Q64,56 34,74 Z" fill="#ffffff"/>\n'
+    s += '<rect x="42" y="28" width="8" height="76" rx="4" fill="#ffffff" fill-opacity="0.35"/>\n'
+    write("fx/coca", 128, s)
+
+    s = f'<polygon points="64,8 112,36 112,92 64,120 16,92 16,36" fill="#b45cff" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n'
+    s += '<polygon points="64,30 92,46 92,82 64,98 36,82 36,46" fill="#d9a6ff"/>\n'
+    s += '<polygon points="64,30 92,46 64,60 36,46" fill="#f0d9ff"/>\n'
+    write("fx/gem", 128, s)
+
+    s = f'<polygon points="{star_points(64, 68, 58, 24)}" fill="{GOLD}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n'
+    s += f'<polygon points="{star_points(64, 68, 30, 12)}" fill="#fff1a8"/>\n'
+    write("fx/star", 128, s)
+
+    rays = ""
+    for k in range(12):
+        a0 = math.radians(k * 30 - 6)
+        a1 = math.radians(k * 30 + 6)
+        rays += (f'<polygon points="64,64 {64 + 62*math.cos(a0):.1f},{64 + 62*math.sin(a0):.1f} '
+                 f'{64 + 62*math.cos(a1):.1f},{64 + 62*math.sin(a1):.1f}" fill="#fff3a0" fill-opacity="0.85"/>\n')
+    s = rays + '<circle cx="64" cy="64" r="22" fill="#ffffff"/>\n'
+    write("fx/burst", 128, s)
+
+
+# Interface.
+def ui():
+    s = ('<path d="M52,118 L52,60 Q52,50 60,50 Q68,50 68,60 L68,20 Q68,10 76,10 Q84,10 84,20 L84,62 '
+         'Q92,56 98,62 Q106,58 110,66 Q118,64 118,76 L114,104 Q110,118 96,118 Z" '
+         f'fill="#ffe0c2" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n')
+    s += ('<path d="M52,76 Q36,66 30,74 Q26,82 36,90 L52,104" '
+          f'fill="#ffe0c2" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n')
+    s += f'<path d="M84,62 L84,80 M98,62 L98,80" stroke="{INK}" stroke-width="3" stroke-linecap="round"/>\n'
+    write("ui/hand", 128, s)
+
+    s = gradient("panel", "#fff8ea", "#ffe6c4")
+    s += f'<rect x="6" y="6" width="500" height="500" rx="40" fill="url(#panel)" stroke="{INK}" stroke-width="10"/>\n'
+    s += '<rect x="26" y="26" width="460" height="460" rx="26" fill="none" stroke="#ffb85c" stroke-width="6"/>\n'
+    write("ui/panel", 512, s)
+
+    s = gradient("button", "#7ee05a", "#3faa2c")
+    s += f'<rect x="4" y="10" width="248" height="82" rx="30" fill="#2c7a1f" stroke="{INK}" stroke-width="5"/>\n'
+    s += f'<rect x="4" y="4" width="248" height="78" rx="30" fill="url(#button)" stroke="{INK}" stroke-width="5"/>\n'
+    s += '<rect x="24" y="14" width="208" height="16" rx="8" fill="#ffffff" fill-opacity="0.35"/>\n'
+    write("ui/button", 256, s, width=256, height=96)
+
+    def icon(name, inner, bg="#ffb13c"):
+        s = f'<circle cx="64" cy="64" r="58" fill="{bg}" stroke="{INK}" stroke-width="5"/>\n'
+        s += '<ellipse cx="46" cy="32" rx="20" ry="9" fill="#ffffff" fill-opacity="0.35" transform="rotate(-25 46 32)"/>\n'
+        write("ui/" + name, 128, s + inner)
+
+    icon("icon_shop", f'<path d="M22,38 L34,38 L46,82 L94,82 L104,50 L40,50" fill="none" stroke="{INK}" stroke-width="7" '
+                      f'stroke-linejoin="round" stroke-linecap="round"/>\n<path d="M42,52 L100,52 L92,78 L48,78 Z" fill="{WHITE}"/>\n'
+                      f'<circle cx="52" cy="96" r="8" fill="{INK}"/><circle cx="88" cy="96" r="8" fill="{INK}"/>\n', "#4fb3ff")
+    wedges = ""
+    colors = ["#ff5a5a", "#ffd54a", "#5ccf6a", "#4fb3ff", "#b45cff", "#ff8a3d"]
+    for k in range(6):
+        a0 = math.radians(k * 60 - 90)
+        a1 = math.radians(k * 60 - 30)
+        wedges += (f'<path d="M64,66 L{64 + 40*math.cos(a0):.1f},{66 + 40*math.sin(a0):.1f} '
+                   f'A40,40 0 0 1 {64 + 40*math.cos(a1):.1f},{66 + 40*math.sin(a1):.1f} Z" fill="{colors[k]}"/>\n')
+    icon("icon_wheel", wedges + f'<circle cx="64" cy="66" r="40" fill="none" stroke="{INK}" stroke-width="5"/>\n'
+                       f'<circle cx="64" cy="66" r="8" fill="{WHITE}" stroke="{INK}" stroke-width="3"/>\n'
+                       f'<polygon points="56,16 72,16 64,32" fill="{WHITE}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>\n',
+         "#ffe9b3")
+    icon("icon_mission", f'<rect x="34" y="26" width="60" height="78" rx="8" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+                         f'<rect x="48" y="18" width="32" height="16" rx="5" fill="#b4bfd4" stroke="{INK}" stroke-width="4"/>\n'
+                         f'<path d="M46,66 L58,78 L82,50" fill="none" stroke="#3faa2c" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/>\n',
+         "#ff8a3d")
+    teeth = ""
+    for k in range(8):
+        teeth += f'<rect x="56" y="20" width="16" height="20" rx="3" fill="{WHITE}" stroke="{INK}" stroke-width="4" transform="rotate({k*45} 64 64)"/>\n'
+    icon("icon_settings", teeth + f'<circle cx="64" cy="64" r="30" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+                          f'<circle cx="64" cy="64" r="12" fill="#8f9bb3" stroke="{INK}" stroke-width="4"/>\n', "#8f9bb3")
+    icon("icon_upgrade", f'<polygon points="64,20 100,60 78,60 78,104 50,104 50,60 28,60" fill="{WHITE}" stroke="{INK}" '
+                         f'stroke-width="5" stroke-linejoin="round"/>\n', "#5ccf6a")
+    icon("icon_speed", f'<polygon points="72,14 34,72 60,72 52,114 94,52 68,52" fill="{GOLD}" stroke="{INK}" '
+                       f'stroke-width="5" stroke-linejoin="round"/>\n', "#4f5fd6")
+
+
+if __name__ == "__main__":
+    for lvl in range(1, 31):
+        car(lvl)
+    box(1, ("#ff6b6b", "#c53b3b"), "#ffd54a")
+    box(2, ("#5aa9ff", "#2c6fc4"), "#ffffff")
+    box(3, ("#ffd54a", "#d9961a"), "#ff5a5a")
+    board()
+    track()
+    fx()
+    ui()

@@ -1,0 +1,295 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+#include "engine/input/Camera.h"
+
+namespace engine {
+
+namespace {
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+constexpr int kParticleOrder = 1000;  // effects without a drawing of their own go on top
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int logicalWidth, int logicalHeight)
+    : renderer_(renderer), width_(logicalWidth), height_(logicalHeight), texts_(renderer) {
+    items_.reserve(1024);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [name, texture] : textures_) {
+        if (texture) SDL_DestroyTexture(texture);
+    }
+}
+
+SDL_Texture* SdlRenderer::Texture(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second;
+    SDL_Texture* texture = nullptr;
+    std::error_code ec;
+    for (const char* extension : {".svg", ".png"}) {
+        const std::filesystem::path file = DataPath("art/" + name + extension);
+        if (!std::filesystem::exists(file, ec)) continue;
+        if (SDL_Surface* surface = IMG_Load(file.string().c_str())) {
+            texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            SDL_FreeSurface(surface);
+        }
+        if (!texture) LogError("art: cannot load " + file.string() + ": " + IMG_GetError());
+        break;
+    }
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    } else if (!name.empty()) {
+        LogWarning("art: no picture named '" + name + "' under " + DataPath("art").string());
+    }
+    textures_.emplace(name, texture);
+    return texture;
+}
+
+Vector2 SdlRenderer::ToScreen(Vector3 p) const {
+    return {width_ * 0.5f + (p.x - camera_.x) * ppu_, height_ * 0.5f - (p.y - camera_.y) * ppu_};
+}
+
+bool SdlRenderer::OffScreen(Vector2 c, float w, float h) const {
+    const float r = 0.75f * (w + h);  // covers any rotation
+    return c.x + r < 0 || c.y + r < 0 || c.x - r > width_ || c.y - r > height_;
+}
+
+void SdlRenderer::Draw(World& world) {
+    ++frame_;
+    const Camera* camera = world.mainCamera();
+    const float orthographicSize = camera && camera->orthographicSize > 0 ? camera->orthographicSize : 5.0f;
+    ppu_ = height_ / (2 * orthographicSize);
+    camera_ = camera ? camera->gameObject()->transform()->position() : Vector3{};
+    now_ = world.time().time;
+
+    SDL_SetRenderDrawColor(renderer_, Byte(letterbox.r), Byte(letterbox.g), Byte(letterbox.b), 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+    SDL_RenderFillRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    items_.clear();
+    seq_ = 0;
+    focused_.reset();
+    for (const auto& object : world.objects()) {
+        if (!object->transform()->parent()) Collect(object.get(), 1);
+    }
+    // Sequence numbers are unique, so the unstable sort is deterministic.
+    std::sort(items_.begin(), items_.end(),
+              [](const Item& a, const Item& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });
+    drawn_ = 0;
+    for (const Item& item : items_) {
+        switch (item.kind) {
+            case Kind::Sprite: DrawSprite(*static_cast<SpriteRenderer*>(item.component), item.alpha); break;
+            case Kind::Image: DrawImage(*static_cast<Image*>(item.component), item.alpha); break;
+            case Kind::Text: DrawText(*static_cast<Text*>(item.component), item.alpha); break;
+            case Kind::Particles: DrawParticles(*static_cast<ParticleEffect*>(item.component), item.alpha); break;
+            case Kind::Field: DrawField(*static_cast<InputField*>(item.component), item.alpha); break;
+        }
+    }
+    texts_.EndFrame();
+    if (frame_ % 120 == 0) {
+        for (auto it = particleSeen_.begin(); it != particleSeen_.end();) {
+            if (frame_ - it->second > 120) {
+                particleStarts_.erase(it->first);
+                it = particleSeen_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void SdlRenderer::Collect(GameObject* object, float alpha) {
+    if (!object->activeSelf() || object->isDestroying()) return;
+    const auto& components = object->components();
+    for (const auto& c : components) {
+        if (!c->enabled()) continue;
+        if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+    }
+    if (alpha > 0.002f) {
+        int baseOrder = INT_MIN;
+        for (const auto& c : components) {
+            if (!c->enabled()) continue;
+            Component* raw = c.get();
+            if (auto* s = dynamic_cast<SpriteRenderer*>(raw)) {
+                if (!s->sprite.empty()) items_.push_back({s->sortingOrder, seq_++, Kind::Sprite, raw, alpha});
+                baseOrder = std::max(baseOrder, s->sortingOrder);
+            } else if (auto* i = dynamic_cast<Image*>(raw)) {
+                items_.push_back({i->sortingOrder, seq_++, Kind::Image, raw, alpha});
+                baseOrder = std::max(baseOrder, i->sortingOrder);
+            } else if (auto* t = dynamic_cast<Text*>(raw)) {
+                if (!t->text().empty()) items_.push_back({t->sortingOrder, seq_++, Kind::Text, raw, alpha});
+                baseOrder = std::max(baseOrder, t->sortingOrder);
+            }
+        }
+        bool hasText = false;
+        for (const auto& c : components) {
+            if (c->enabled() && dynamic_cast<Text*>(c.get())) hasText = true;
+        }
+        for (const auto& c : components) {
+            if (!c->enabled()) continue;
+            Component* raw = c.get();
+            if (auto* p = dynamic_cast<ParticleEffect*>(raw)) {
+                if (!p->isPlaying()) {
+                    particleStarts_.erase(p->GetInstanceID());
+                    continue;
+                }
+                particleStarts_.try_emplace(p->GetInstanceID(), now_);
+                particleSeen_[p->GetInstanceID()] = frame_;
+                items_.push_back({baseOrder == INT_MIN ? kParticleOrder : baseOrder + 1, seq_++, Kind::Particles, raw, alpha});
+            } else if (auto* f = dynamic_cast<InputField*>(raw)) {
+                if (f->focused && !focused_) focused_ = f;
+                // A field with a text of its own shows that text instead.
+                if (!hasText) items_.push_back({baseOrder == INT_MIN ? 0 : baseOrder + 1, seq_++, Kind::Field, raw, alpha});
+            }
+        }
+    }
+    for (Transform* child : object->transform()->children()) Collect(child->gameObject(), alpha);
+}
+
+void SdlRenderer::DrawQuad(SDL_Texture* texture, Vector2 c, float w, float h, float degrees, Color color, float alpha,
+                           bool flipX, bool flipY, float fill) {
+    fill = std::clamp(fill, 0.0f, 1.0f);
+    if (fill <= 0 || w <= 0 || h <= 0 || OffScreen(c, w, h)) return;
+    const Uint8 r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a * alpha);
+    if (a == 0) return;
+    const SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w * fill, h};
+    if (texture) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        const SDL_Rect src{flipX ? static_cast<int>(std::lround(tw * (1 - fill))) : 0, 0,
+                           std::max(1, static_cast<int>(std::lround(tw * fill))), th};
+        SDL_SetTextureColorMod(texture, r, g, b);
+        SDL_SetTextureAlphaMod(texture, a);
+        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        const SDL_FPoint pivot{w * 0.5f, h * 0.5f};  // the centre of the whole picture, also when filled
+        SDL_RenderCopyExF(renderer_, texture, fill < 1 ? &src : nullptr, &dst, -degrees, &pivot,
+                          static_cast<SDL_RendererFlip>(flip));
+        ++drawn_;
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    if (std::fabs(degrees) < 0.01f) {
+        SDL_RenderFillRectF(renderer_, &dst);
+    } else {
+        const float rad = -degrees * std::numbers::pi_v<float> / 180;
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        const SDL_Color col{r, g, b, a};
+        SDL_Vertex v[4];
+        const float xs[4] = {dst.x, dst.x + dst.w, dst.x + dst.w, dst.x};
+        const float ys[4] = {dst.y, dst.y, dst.y + dst.h, dst.y + dst.h};
+        for (int i = 0; i < 4; ++i) {
+            const float dx = xs[i] - c.x, dy = ys[i] - c.y;
+            v[i] = {{c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs}, col, {0, 0}};
+        }
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+    }
+    ++drawn_;
+}
+
+void SdlRenderer::DrawSprite(const SpriteRenderer& sprite, float alpha) {
+    SDL_Texture* texture = Texture(sprite.sprite.name);
+    if (!texture) return;
+    const Transform* t = sprite.transform();
+    const Vector3 scale = t->lossyScale();
+    DrawQuad(texture, ToScreen(t->position()), std::fabs(sprite.size.x * scale.x) * ppu_,
+             std::fabs(sprite.size.y * scale.y) * ppu_, t->eulerAngles().z, sprite.color, alpha,
+             sprite.flipX != (scale.x < 0), sprite.flipY != (scale.y < 0));
+}
+
+void SdlRenderer::DrawImage(const Image& image, float alpha) {
+    // Without a picture an image is a plain rectangle of its colour.
+    SDL_Texture* texture = image.sprite.empty() ? nullptr : Texture(image.sprite.name);
+    const Transform* t = image.transform();
+    const Vector3 scale = t->lossyScale();
+    DrawQuad(texture, ToScreen(t->position()), std::fabs(image.size.x * scale.x) * ppu_,
+             std::fabs(image.size.y * scale.y) * ppu_, t->eulerAngles().z, image.color, alpha, scale.x < 0, scale.y < 0,
+             image.filled ? image.fillAmount : 1.0f);
+}
+
+void SdlRenderer::DrawText(const Text& text, float alpha) {
+    const auto align = text.align == Text::Align::Left    ? SdlTextCache::Align::Left
+                       : text.align == Text::Align::Right ? SdlTextCache::Align::Right
+                                                          : SdlTextCache::Align::Center;
+    // Rendered at the text's own size; transform scale (punches, pops) only stretches it.
+    const int pixels = static_cast<int>(std::lround(text.fontSize * ppu_));
+    const SdlTextCache::Rendered* r = texts_.Get(text.GetInstanceID(), text.version(), text.text(), pixels, align);
+    if (!r) return;
+    const Transform* t = text.transform();
+    const Vector3 scale = t->lossyScale();
+    const float w = r->width * std::fabs(scale.x), h = r->height * std::fabs(scale.y);
+    Vector2 c = ToScreen(t->position());
+    if (text.align == Text::Align::Left) c.x += w * 0.5f;
+    if (text.align == Text::Align::Right) c.x -= w * 0.5f;
+    const float degrees = t->eulerAngles().z;
+    // Light text gets a soft shadow from the same texture, so it reads on the light sky.
+    if (0.3f * text.color.r + 0.59f * text.color.g + 0.11f * text.color.b > 0.6f) {
+        const float offset = std::max(1.0f, pixels * 0.05f);
+        DrawQuad(r->texture, {c.x + offset, c.y + offset}, w, h, degrees, Color{0.1f, 0.1f, 0.2f, 0.45f * text.color.a},
+                 alpha, false, false);
+    }
+    DrawQuad(r->texture, c, w, h, degrees, text.color, alpha, false, false);
+}
+
+void SdlRenderer::DrawParticles(const ParticleEffect& effect, float alpha) {
+    auto it = particleStarts_.find(effect.GetInstanceID());
+    if (it == particleStarts_.end()) return;
+    const float duration = effect.duration > 0 ? effect.duration : 1;
+    float t = static_cast<float>((now_ - it->second) / duration);
+    if (effect.loop) t -= std::floor(t);
+    t = std::clamp(t, 0.0f, 1.0f);
+    const Transform* tr = effect.transform();
+    const Vector3 scale = tr->lossyScale();
+    const Vector2 c = ToScreen(tr->position());
+    const float spread = 1.0f - (1 - t) * (1 - t);  // fast out, slowing down
+    const float radius = 0.9f * std::fabs(scale.y) * ppu_ * spread;
+    const float size = 0.3f * std::fabs(scale.y) * ppu_ * (1 - 0.5f * t);
+    SDL_Texture* star = Texture("fx/star");
+    for (int i = 0; i < kParticles; ++i) {
+        // Slightly uneven directions and reach, fixed per particle.
+        const float a = (i + 0.3f * std::sin(i * 7.1f)) * 2 * std::numbers::pi_v<float> / kParticles;
+        const float reach = 0.75f + 0.25f * std::cos(i * 3.7f);
+        const Vector2 p{c.x + std::cos(a) * radius * reach, c.y - std::sin(a) * radius * reach};
+        DrawQuad(star, p, size, size, t * 180 + i * 36, effect.color, alpha * (1 - t), false, false);
+    }
+}
+
+void SdlRenderer::DrawField(const InputField& field, float alpha) {
+    const bool empty = field.text.empty();
+    const std::string& shown = empty ? field.placeholder : field.text;
+    const int pixels = static_cast<int>(std::lround(0.4f * ppu_));
+    const SdlTextCache::Rendered* r =
+        texts_.GetByContent(field.GetInstanceID(), shown, pixels, SdlTextCache::Align::Center);
+    const Transform* t = field.transform();
+    const Vector2 c = ToScreen(t->position());
+    float w = 0;
+    if (r) {
+        w = static_cast<float>(r->width);
+        DrawQuad(r->texture, c, w, static_cast<float>(r->height), 0, Color{0.1f, 0.1f, 0.15f, 1},
+                 alpha * (empty ? 0.5f : 1.0f), false, false);
+    }
+    // A blinking caret after the text while the field has the focus.
+    if (field.focused && (SDL_GetTicks() / 500) % 2 == 0) {
+        const float x = empty ? c.x : c.x + w * 0.5f + 2;
+        DrawQuad(nullptr, {x, c.y}, 2, pixels * 1.1f, 0, Color{0.1f, 0.1f, 0.15f, 1}, alpha, false, false);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+// Draws a world's widgets with an SDL renderer through the main orthographic camera:
+// sprites, images (plain rectangles when they have no picture, horizontal fill bars),
+// texts, particle bursts and input fields, in sorting order (higher on top; equal
+// orders keep the hierarchy's order). Canvas groups multiply the alpha of everything
+// below them. Pictures are art files under <data root>/art/<name>.svg (or .png),
+// loaded once per name.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/sdl/SdlTextCache.h"
+#include "engine/core/Object.h"
+#include "engine/math/Vector3.h"
+#include "engine/ui/Widgets.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class Component;
+class GameObject;
+class World;
+
+class SdlRenderer {
+public:
+    SdlRenderer(SDL_Renderer* renderer, int logicalWidth, int logicalHeight);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Clears and draws every visible widget of the world (does not present).
+    void Draw(World& world);
+
+    // The picture of that name, loaded on first use; null when there is no such file.
+    SDL_Texture* Texture(const std::string& name);
+    SdlTextCache& texts() { return texts_; }
+    // The input field that has the focus, as of the last Draw (null when none).
+    InputField* focusedField() const { return focused_.get(); }
+    // Widgets drawn by the last Draw.
+    int drawnCount() const { return drawn_; }
+
+    // World units to logical pixels (y down), by the camera of the last Draw.
+    Vector2 ToScreen(Vector3 world) const;
+    float pixelsPerUnit() const { return ppu_; }
+
+    Color background{0.55f, 0.80f, 0.95f, 1};  // sky behind the scene
+    Color letterbox{0.08f, 0.09f, 0.12f, 1};    // bars around it on other window shapes
+
+    // Particles drawn per playing effect.
+    static constexpr int kParticles = 10;
+
+private:
+    enum class Kind : std::uint8_t { Sprite, Image, Text, Particles, Field };
+    struct Item {
+        int order;
+        std::uint32_t seq;
+        Kind kind;
+        Component* component;
+        float alpha;
+    };
+    void Collect(GameObject* object, float alpha);
+    void DrawSprite(const SpriteRenderer& sprite, float alpha);
+    void DrawImage(const Image& image, float alpha);
+    void DrawText(const Text& text, float alpha);
+    void DrawParticles(const ParticleEffect& effect, float alpha);
+    void DrawField(const InputField& field, float alpha);
+    // A textured or plain quad of w x h pixels centred on c, rotated by degrees
+    // counter-clockwise; `fill` keeps only the left part (0..1).
+    void DrawQuad(SDL_Texture* texture, Vector2 c, float w, float h, float degrees, Color color, float alpha,
+                  bool flipX, bool flipY, float fill = 1);
+    bool OffScreen(Vector2 c, float w, float h) const;
+
+    SDL_Renderer* renderer_;
+    int width_, height_;
+    float ppu_ = 96;
+    Vector3 camera_{};
+    double now_ = 0;
+    std::vector<Item> items_;
+    std::uint32_t seq_ = 0;
+    std::unordered_map<std::string, SDL_Texture*> textures_;  // null: no such file (reported once)
+    std::unordered_map<int, double> particleStarts_;           // effect id -> game time its burst began
+    std::unordered_map<int, std::uint64_t> particleSeen_;
+    std::uint64_t frame_ = 0;
+    Ref<InputField> focused_;
+    int drawn_ = 0;
+    SdlTextCache texts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#include "engine/backend/sdl/SdlTextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::string FirstExisting(std::initializer_list<const char*> candidates) {
+    std::error_code ec;
+    for (const char* path : candidates) {
+        if (path && std::filesystem::exists(path, ec)) return path;
+    }
+    return {};
+}
+
+// Next code point of a UTF-8 string; malformed bytes read as themselves.
+std::uint32_t NextCodePoint(const std::string& s, std::size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i++]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    std::uint32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+    while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return cp;
+}
+
+}  // namespace
+
+SdlTextCache::SdlTextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    // SDL_ttf counts its starts, so each cache starts and quits it once.
+    if (TTF_Init() < 0) {
+        LogError(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
+        return;
+    }
+    ttfStarted_ = true;
+    fontFiles_[0] = FirstExisting({std::getenv("CARMERGE_FONT"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                   "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"});
+    fontFiles_[1] = FirstExisting({std::getenv("CARMERGE_FONT_CJK"), "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                                   "/usr/share/fonts/wenquanyi/wqy-microhei/wqy-microhei.ttc"});
+    if (fontFiles_[0].empty()) fontFiles_[0] = fontFiles_[1];
+    if (fontFiles_[0].empty()) LogError("text: no DejaVu Sans or WenQuanYi font found; texts are not drawn");
+}
+
+SdlTextCache::~SdlTextCache() {
+    for (auto& [id, entry] : entries_) {
+        if (entry.rendered.texture) SDL_DestroyTexture(entry.rendered.texture);
+    }
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    if (ttfStarted_) TTF_Quit();
+}
+
+TTF_Font* SdlTextCache::Font(int fontIndex, int pixelSize) {
+    const std::string& file = fontFiles_[fontIndex];
+    if (file.empty()) return nullptr;
+    auto key = std::make_pair(fontIndex, pixelSize);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!font) LogError("text: cannot open " + file + ": " + TTF_GetError());
+    fonts_[key] = font;
+    return font;
+}
+
+int SdlTextCache::FontFor(const std::string& text) {
+    if (fontFiles_[1].empty() || fontFiles_[1] == fontFiles_[0]) return 0;
+    TTF_Font* latin = Font(0, 16);
+    if (!latin) return 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::uint32_t cp = NextCodePoint(text, i);
+        if (cp >= 0x80 && !TTF_GlyphIsProvided32(latin, cp)) return 1;
+    }
+    return 0;
+}
+
+bool SdlTextCache::Render(Entry& entry, const std::string& text) {
+    if (entry.rendered.texture) {
+        SDL_DestroyTexture(entry.rendered.texture);
+        entry.rendered = {};
+    }
+    TTF_Font* font = Font(FontFor(text), entry.pixelSize);
+    if (!font) return false;
+    TTF_SetFontWrappedAlign(font, entry.align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : entry.align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                : TTF_WRAPPED_ALIGN_CENTER);
+    // White, so the draw colour can tint it.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    ++renderCount_;
+    if (!surface) return false;
+    entry.rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    entry.rendered.width = surface->w;
+    entry.rendered.height = surface->h;
+    SDL_FreeSurface(surface);
+    if (entry.rendered.texture) SDL_SetTextureBlendMode(entry.rendered.texture, SDL_BLENDMODE_BLEND);
+    return entry.rendered.texture != nullptr;
+}
+
+const SdlTextCache::Rendered* SdlTextCache::Get(int objectId, unsigned version, const std::string& text, int pixelSize,
+                                                Align align) {
+    if (text.empty() || !hasFont()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    auto [it, added] = entries_.try_emplace(objectId);
+    Entry& entry = it->second;
+    entry.lastUsed = frame_;
+    if (added || entry.version != version || entry.pixelSize != pixelSize || entry.align != align) {
+        entry.version = version;
+        entry.pixelSize = pixelSize;
+        entry.align = align;
+        if (!Render(entry, text)) return nullptr;
+    }
+    return entry.rendered.texture ? &entry.rendered : nullptr;
+}
+
+const SdlTextCache::Rendered* SdlTextCache::GetByContent(int objectId, const std::string& text, int pixelSize,
+                                                         Align align) {
+    if (text.empty() || !hasFont()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    auto [it, added] = entries_.try_emplace(objectId);
+    Entry& entry = it->second;
+    entry.lastUsed = frame_;
+    if (added || entry.content != text || entry.pixelSize != pixelSize || entry.align != align) {
+        entry.content = text;
+        entry.pixelSize = pixelSize;
+        entry.align = align;
+        if (!Render(entry, text)) return nullptr;
+    }
+    return entry.rendered.texture ? &entry.rendered : nullptr;
+}
+
+void SdlTextCache::EndFrame() {
+    ++frame_;
+    if (frame_ % kEvictAfterFrames != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+            if (it->second.rendered.texture) SDL_DestroyTexture(it->second.rendered.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// Text rasterised by SDL2_ttf into textures, cached per text object. A text is drawn
+// again from its texture until its version, pixel size or alignment changes, so an
+// unchanged text costs no rendering and no allocation per frame. Colour and alpha are
+// applied when drawing (texture modulation), so fades do not re-render either.
+//
+// Fonts: DejaVu Sans for Latin, Cyrillic and Vietnamese; WenQuanYi Micro Hei for a
+// text holding characters DejaVu lacks (Chinese).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class SdlTextCache {
+public:
+    enum class Align { Left, Center, Right };
+    struct Rendered {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;  // pixels
+    };
+
+    explicit SdlTextCache(SDL_Renderer* renderer);
+    ~SdlTextCache();
+    SdlTextCache(const SdlTextCache&) = delete;
+    SdlTextCache& operator=(const SdlTextCache&) = delete;
+
+    // False when no font file was found (texts are then not drawn).
+    bool hasFont() const { return !fontFiles_[0].empty(); }
+
+    // The texture of a versioned text (engine::Text): rendered again only when the
+    // version, size or alignment differs from the cached one. Null for an empty text.
+    const Rendered* Get(int objectId, unsigned version, const std::string& text, int pixelSize, Align align);
+    // The same for an unversioned text (input fields): compared by content.
+    const Rendered* GetByContent(int objectId, const std::string& text, int pixelSize, Align align);
+
+    // Called once per drawn frame; drops the textures of texts not drawn for a while
+    // (destroyed or hidden objects).
+    void EndFrame();
+
+    // How many times any text was rasterised since creation.
+    std::uint64_t renderCount() const { return renderCount_; }
+    std::size_t size() const { return entries_.size(); }
+
+    static constexpr int kEvictAfterFrames = 120;
+
+private:
+    struct Entry {
+        unsigned version = 0;
+        std::string content;  // only for content-keyed entries
+        int pixelSize = 0;
+        Align align = Align::Center;
+        Rendered rendered;
+        std::uint64_t lastUsed = 0;
+    };
+    bool Render(Entry& entry, const std::string& text);
+    TTF_Font* Font(int fontIndex, int pixelSize);
+    int FontFor(const std::string& text);
+
+    SDL_Renderer* renderer_;
+    std::string fontFiles_[2];  // Latin, CJK
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    std::unordered_map<int, Entry> entries_;
+    std::uint64_t frame_ = 0;
+    std::uint64_t renderCount_ = 0;
+    bool ttfStarted_ = false;
+};
+
+}  // namespace engine

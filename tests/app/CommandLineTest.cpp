@@ -1,0 +1,180 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessRun.h"
+#include "engine/data/DataLoader.h"
+#include "engine/services/Services.h"
+#include "frame/ApplicationManager.h"
+#include "state/DataHelper.h"
+#include "state/PlayerData.h"
+
+namespace {
+
+using carmerge::CommandLineOptions;
+
+bool Parse(std::vector<std::string> words, CommandLineOptions& options, std::string& error) {
+    std::vector<char*> argv;
+    static std::string program = "carmerge";
+    argv.push_back(program.data());
+    for (std::string& word : words) argv.push_back(word.data());
+    return carmerge::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+TEST(CommandLineTest, ReadsEveryOption) {
+    CommandLineOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless", "--seconds", "600", "--every", "0", "--script", "give 1", "--script", "track 0 0",
+                       "--data-dir", "/tmp/store", "--data-root", "/tmp/designer", "--seed", "42"},
+                      options, error))
+        << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.seconds, 600);
+    EXPECT_DOUBLE_EQ(options.every, 0);
+    EXPECT_EQ(options.script, "give 1;track 0 0");
+    EXPECT_EQ(options.dataDir, std::filesystem::path("/tmp/store"));
+    EXPECT_EQ(options.dataRoot, std::filesystem::path("/tmp/designer"));
+    EXPECT_EQ(options.seed, 42u);
+}
+
+TEST(CommandLineTest, RefusesBadOptionsNamingThem) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--bogus"}, "--bogus"},
+        {{"--seconds"}, "--seconds"},
+        {{"--seconds", "ten"}, "ten"},
+        {{"--seconds", "-5"}, "-5"},
+        {{"--seed", "1.5"}, "1.5"},
+        {{"--script-file", "/nonexistent/script.txt"}, "/nonexistent/script.txt"},
+        {{"--headless", "--screenshot", "shot.png"}, "--screenshot"},
+        {{"--script", "give 1"}, "--script"},
+    };
+    for (const auto& [words, named] : cases) {
+        CommandLineOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse(words, options, error)) << words[0];
+        EXPECT_NE(error.find(named), std::string::npos) << error;
+    }
+}
+
+TEST(CommandLineTest, HelpListsEveryOptionItReads) {
+    std::string usage = carmerge::UsageText();
+    for (const char* option : {"--headless", "--seconds", "--screenshot", "--offscreen", "--mute", "--every",
+                               "--script", "--script-file", "--data-dir", "--data-root", "--seed", "--help"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    for (const char* command : {"coins", "give", "buy", "track", "merge", "tap", "trash", "wait", "tutorial-done", "autoplay", "autoplay-shop"})
+        EXPECT_NE(usage.find(command), std::string::npos) << command;
+}
+
+// Headless runs of the executable's code in this process: each run is a new process
+// for the player data, sharing the store folder.
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/carmerge-run-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        engine::SetDataRoot(std::filesystem::path(CARMERGE_SOURCE_DIR) / "data");
+    }
+    void TearDown() override {
+        NewProcess();
+        engine::SetDataRoot({});
+        std::filesystem::remove_all(root_);
+    }
+
+    static void NewProcess() {
+        engine::Services::Reset();
+        DataHelper::ResetForTests();
+        PlayerData::ResetForTests();
+        ApplicationManager::IsGameReady = false;
+    }
+
+    // Runs with the given options; returns the exit code and fills what was printed.
+    int Run(CommandLineOptions options, std::string& out, std::string& err) {
+        NewProcess();
+        options.dataDir = root_ / "store";
+        std::FILE* outFile = std::tmpfile();
+        std::FILE* errFile = std::tmpfile();
+        int code = carmerge::RunHeadless(options, outFile, errFile);
+        out = ReadAll(outFile);
+        err = ReadAll(errFile);
+        return code;
+    }
+
+    static std::string ReadAll(std::FILE* file) {
+        std::string text;
+        std::rewind(file);
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
+        std::fclose(file);
+        return text;
+    }
+
+    std::filesystem::path root_;
+};
+
+TEST_F(HeadlessRunTest, ACarSentByTheScriptIsStillRunningInTheNextRun) {
+    CommandLineOptions first;
+    first.seconds = 30;
+    first.every = 0;
+    first.script = "give 2 0 0; give 1 0 1; track 0 0";
+    std::string out, err;
+    ASSERT_EQ(Run(first, out, err), 0) << err;
+    EXPECT_NE(out.find("running cars: 1/"), std::string::npos) << out;
+    EXPECT_NE(out.find("(on the track: 1)"), std::string::npos) << out;
+
+    CommandLineOptions second;
+    second.seconds = 5;
+    second.every = 0;
+    ASSERT_EQ(Run(second, out, err), 0) << err;
+    EXPECT_NE(out.find("running cars: 1/"), std::string::npos) << out;
+    EXPECT_NE(out.find("(on the track: 1)"), std::string::npos) << out;
+    // Row 0 shows the running level-2 car and the parked level-1 car.
+    EXPECT_NE(out.find("row 0:   2*    1"), std::string::npos) << out;
+}
+
+TEST_F(HeadlessRunTest, AutoplayFromTheFirstRunsCoinsMergesAndLevelsUp) {
+    CommandLineOptions options;
+    options.seconds = 150;
+    options.every = 0;
+    options.script = "coins 1000; autoplay 150";
+    std::string out, err;
+    ASSERT_EQ(Run(options, out, err), 0) << err;
+    // The shipped economy: level-1 cars bought and merged up to level 4 and the first
+    // player level within two and a half minutes.
+    EXPECT_NE(out.find("car level 4"), std::string::npos) << out;
+    EXPECT_NE(out.find("player level 2"), std::string::npos) << out;
+}
+
+TEST_F(HeadlessRunTest, BrokenDataStopsTheRunNamingFileAndField) {
+    std::filesystem::path data = root_ / "data";
+    std::filesystem::copy(std::filesystem::path(CARMERGE_SOURCE_DIR) / "data", data,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(data / "levels.json", std::ios::trunc) << R"({"_LevelProperties": []})";
+    CommandLineOptions options;
+    options.dataRoot = data;
+    std::string out, err;
+    EXPECT_EQ(Run(options, out, err), 3);
+    EXPECT_NE(err.find("levels.json"), std::string::npos) << err;
+    EXPECT_NE(err.find("_LevelProperties"), std::string::npos) << err;
+}
+
+TEST_F(HeadlessRunTest, AScriptCommandThatCannotBePlayedStopsTheRun) {
+    CommandLineOptions options;
+    options.script = "track 0 0";  // the cell is empty
+    std::string out, err;
+    EXPECT_EQ(Run(options, out, err), 4);
+    EXPECT_NE(err.find("track 0 0"), std::string::npos) << err;
+
+    options.script = "fly 1 2";
+    EXPECT_EQ(Run(options, out, err), 2);
+    EXPECT_NE(err.find("fly"), std::string::npos) << err;
+}
+
+}  // namespace

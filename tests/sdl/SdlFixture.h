@@ -1,0 +1,105 @@
+#pragma once
+// A world drawn by the SDL backend on SDL's offscreen driver (no display, no sound
+// device), with a camera of half-height 5 at the origin: 96 pixels per world unit on
+// the 540 x 960 screen, world (0, 0) at pixel (270, 480).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Camera.h"
+
+namespace sdltest {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+inline bool Near(Rgb a, Rgb b, int tolerance = 14) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// Two-argument form for EXPECT_PRED2, which prints both colours on failure.
+inline bool Close(Rgb a, Rgb b) { return Near(a, b); }
+
+inline std::ostream& operator<<(std::ostream& out, Rgb c) {
+    return out << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// A PNG read back in a known pixel format.
+class Picture {
+public:
+    explicit Picture(const std::filesystem::path& file) {
+        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // Pixel at (x, y), origin top-left.
+    Rgb At(int x, int y) const {
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        const Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+class SdlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        world_ = std::make_unique<engine::World>();
+        engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+        cam->AddComponent<engine::Camera>()->orthographicSize = 5;
+        engine::SdlBackendOptions options;
+        options.hidden = true;
+        backend_ = std::make_unique<engine::SdlBackend>(*world_, options);
+        dir_ = std::filesystem::temp_directory_path() /
+               ("sdl-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        backend_.reset();
+        world_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Pixel of a world point (origin top-left).
+    static int PixelX(float worldX) { return static_cast<int>(270 + worldX * 96); }
+    static int PixelY(float worldY) { return static_cast<int>(480 - worldY * 96); }
+
+    void Frame(int count = 1) {
+        for (int i = 0; i < count; ++i) backend_->RunFrame(1.0 / 60);
+    }
+
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::SdlBackend> backend_;
+    std::filesystem::path dir_;
+};
+
+}  // namespace sdltest
