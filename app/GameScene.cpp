@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "board/BoxBehaviour.h"
 #include "board/FXCoin.h"
+#include "board/FreeCarManager.h"
 #include "board/FxLevelUp.h"
 #include "board/GameActionManager.h"
 #include "board/GameIdleAction.h"
@@ -27,6 +29,11 @@
 #include "income/BasePlaneMoving.h"
 #include "income/EarningManager.h"
 #include "income/GameMovingManager.h"
+#include "progression/LevelPlayerManager.h"
+#include "progression/ShopManager.h"
+#include "progression/UnlockManager.h"
+#include "ui/ApplicationLanguage.h"
+#include "ui/UIGameManager.h"
 #include "ui/SoundManager.h"
 #include "ui/SoundRegister.h"
 
@@ -161,10 +168,10 @@ struct TrackObjects {
     GameObject* counter = nullptr;
 };
 
-TrackObjects BuildTrackObjects(const SceneLayout& layout) {
+TrackObjects BuildTrackObjects(const SceneLayout& layout, bool withCounter) {
     TrackObjects track;
-    track.planet = MakeSprite("Planet", nullptr, layout.planetPosition, "track/planet", {1.6f, 1.6f}, 0);
-    track.moon = MakeSprite("Moon", nullptr, layout.moonPosition, "track/moon", {0.9f, 0.9f}, 0);
+    track.planet = MakeSprite("Planet", nullptr, layout.planetPosition, "track/planet", {1.3f, 1.3f}, 0);
+    track.moon = MakeSprite("Moon", nullptr, layout.moonPosition, "track/moon", {0.7f, 0.7f}, 0);
     float diameter = 0;
     for (const Vector3& p : layout.pathPoints) diameter = std::max(diameter, 2 * p.Magnitude());
     track.earth = MakeSprite(std::string(GameScene::kEarthName), nullptr, layout.trackPosition, "track/globe",
@@ -182,11 +189,14 @@ TrackObjects BuildTrackObjects(const SceneLayout& layout) {
     auto* burst = track.endLine->AddComponent<engine::ParticleEffect>();
     burst->duration = 0.6f;
 
-    track.counter = GameObject::Create(std::string(GameScene::kCounterName));
-    track.counter->transform()->SetLocalPosition(layout.counterPosition);
-    auto* text = track.counter->AddComponent<engine::Text>();
-    text->fontSize = 0.45f;
-    text->sortingOrder = 30;
+    // The HUD brings its own counter; without one the track shows it.
+    if (withCounter) {
+        track.counter = GameObject::Create(std::string(GameScene::kCounterName));
+        track.counter->transform()->SetLocalPosition(layout.counterPosition);
+        auto* text = track.counter->AddComponent<engine::Text>();
+        text->fontSize = 0.45f;
+        text->sortingOrder = 30;
+    }
     return track;
 }
 
@@ -241,21 +251,65 @@ void BuildBoard(const SceneData& data, const TrackObjects& track) {
     board->Height_Earth = layout.Height_Earth;
     board->_TransformEndLine = track.endLine;
     board->_FxExploseGold = track.endLine->GetComponent<engine::ParticleEffect>();
-    board->_TextBaseActive = track.counter->GetComponent<engine::Text>();
+    if (track.counter) board->_TextBaseActive = track.counter->GetComponent<engine::Text>();
     board->transform_delete_house = trash->GetComponent<engine::SpriteRenderer>();
     board->animation_delete_house = trashAnimation;
     board->_PositionHubExp = layout.hudExp;
 }
 
+// The language texts of the alerts, the free-car offer and the shop (when its data is
+// shipped). A language controller that outlived the previous scene is kept.
+void BuildShop(const SceneData& data) {
+    if (!ApplicationLanguage::InstanceAwake()) GameObject::Create("Language")->AddComponent<ApplicationLanguage>();
+    GameObject* offer = GameObject::Create("FreeCarManager");
+    auto* freeCar = offer->AddComponent<FreeCarManager>();
+    freeCar->panel = GameObject::Create("FreeCarPanel", offer->transform());
+    freeCar->panel->SetActive(false);
+    if (!data.shopDetail || !data.diamondPrices) return;
+    auto* shop = GameObject::Create("Shop")->AddComponent<ShopManager>();
+    shop->_ItemShopDetail = &*data.shopDetail;
+    shop->_ItemDiamondPrices = &*data.diamondPrices;
+}
+
+// The HUD, over everything else: its counters become the board's running-car counter
+// and the targets of the coin, diamond and experience fly-ins.
+void BuildHud(const SceneData& data, GameObject* canvas) {
+    if (!data.hud) return;
+    UIGameManager* hud = UIGameManager::Build(canvas->transform(), *data.hud);
+    if (!hud) return;
+    if (GameManager* board = GameManager::Instance()) {
+        if (hud->_TextBaseActive) board->_TextBaseActive = hud->_TextBaseActive;
+        board->_PositionHubExp = hud->GetPositionHubExp();
+    }
+    if (GameActionManager* actions = GameActionManager::Instance()) {
+        actions->_PositionHubCoins = hud->GetPositionHubCoins();
+        actions->_PositionHubDiamonds = hud->GetPositionHubDiamonds();
+    }
+}
+
+// The level-up and unlock panels (hidden until a level-up or a new car level), over
+// the HUD on the same canvas.
+void BuildLevelPanels(const SceneData& data, GameObject* canvas) {
+    if (!data.rewardLevelup || !data.dollarLevelUp || !data.dollarUnlock) return;
+    LevelPlayerManager::Build(canvas->transform(), &*data.rewardLevelup, &*data.dollarLevelUp);
+    UnlockManager::Build(canvas->transform(), data.shopDetail ? &*data.shopDetail : nullptr, &*data.dollarUnlock);
+}
+
 }  // namespace
 
-PoolTemplate GameScene::TemplateFor(std::int32_t poolId, const SceneData&) {
+PoolTemplate GameScene::TemplateFor(std::int32_t poolId, const SceneData& data) {
     switch (static_cast<PoolId>(poolId)) {
         case PoolId::BaseItemGrid: return [](engine::Transform* parent) { return BasePlaneComponent::CreateTemplate(parent); };
         case PoolId::BaseItemMoving: return [](engine::Transform* parent) { return BasePlaneMoving::CreateTemplate(parent); };
-        case PoolId::BaseItemBox:
-            // Boxes come from their owner's factory only.
-            return {};
+        case PoolId::BaseItemBox: {
+            // The builder's data outlives the scene's pools, so its pictures may be shared.
+            if (!data.boxes) return {};
+            const BoxData* pictures = &*data.boxes;
+            return [pictures](engine::Transform* parent) { return BoxBehaviour::CreateTemplate(parent, *pictures); };
+        }
+        case PoolId::InteractEquipmentView:
+            // A bare row: the shop adds its equipment view when it takes one.
+            return [](engine::Transform* parent) { return GameObject::Create("EquipmentRow", parent, false); };
         case PoolId::FxRaiseGold:
         case PoolId::FxUIRaiseGold:
             return [poolId](engine::Transform* parent) {
@@ -282,9 +336,13 @@ void GameScene::Build(const SceneData& data) {
     BuildSound(data);
     BuildPools(data);
     BuildEarnings(data.layout);
-    TrackObjects track = BuildTrackObjects(data.layout);
+    TrackObjects track = BuildTrackObjects(data.layout, !data.hud);
     BuildTrack(data.layout, track);
     BuildBoard(data, track);
+    BuildShop(data);
+    GameObject* canvas = GameObject::Create("Hud");
+    BuildHud(data, canvas);
+    BuildLevelPanels(data, canvas);
 }
 
 }  // namespace carmerge

@@ -1,13 +1,15 @@
 #pragma once
-// The builder of the game scene "Scene-Dev": the camera, the shared data assets, the
-// application manager, the pools with their templates, the board with its cells and
-// trash, the track with its globe, path points and finish line, and the controllers of
-// the track and the earnings, each with its designer values from data/. The
-// executable and the test harness build the scene through it alike.
+// The builder of the game scene "Scene-Dev": the camera, the action bus, the shared data
+// assets, the application manager, the sound, the pools with their templates, the
+// earnings and reward flights, the track with its globe, path points and finish line,
+// the board with its cells and trash, the free-car offer and the shop, the HUD and the
+// level-up and unlock panels, each with its designer values from data/. The executable
+// and the test harness build the scene through it alike.
 //
 // Objects are created active in this order, so their Start hooks run in it too: the
 // pools fill before the board's start-up takes cars from them, and the track and the
-// earnings exist before the board restores the running cars.
+// earnings exist before the board restores the running cars. Parts whose data file is
+// not shipped (shop, HUD, panels) are left out.
 #include <memory>
 #include <string_view>
 

@@ -191,6 +191,17 @@ SceneData SceneData::Load() {
         data.randomReward = RandomReward::Load("RandomReward");
         data.randomTouchBox = RandomReward::Load("RandomTouchBox");
     }
+    if (std::filesystem::exists(engine::DataPath("hud.json"))) data.hud = HudLayout::Load();
+    if (std::filesystem::exists(engine::DataPath("boxes.json"))) data.boxes = BoxData::Load();
+    if (std::filesystem::exists(engine::DataPath("shop.json"))) {
+        data.shopDetail = ItemShopDetail::Load();
+        data.diamondPrices = ItemDiamondPrices::Load();
+    }
+    if (std::filesystem::exists(engine::DataPath("levelup.json"))) {
+        data.rewardLevelup = RewardLevelup::Load();
+        data.dollarLevelUp = DollarBonus::Load("DollarBonusLevelUp");
+        data.dollarUnlock = DollarBonus::Load("DollarBonusUnlock");
+    }
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/BoxData.h"
 #include "board/ItemNodeGroupData.h"
 #include "board/ItemNodeImage.h"
 #include "board/LevelData.h"
@@ -21,7 +22,12 @@
 #include "frame/CurrencyImage.h"
 #include "frame/RewardIcon.h"
 #include "income/EquipmentData.h"
+#include "progression/DollarBonus.h"
+#include "progression/ItemDiamondPrices.h"
+#include "progression/ItemShopDetail.h"
+#include "progression/RewardLevelup.h"
 #include "state/Unit.h"
+#include "ui/HudLayout.h"
 #include "ui/SoundRegister.h"
 
 namespace carmerge {
@@ -76,6 +82,12 @@ struct SceneData {
     RewardIcon rewardIcon;
     Unit units;
     std::optional<RandomReward> randomReward, randomTouchBox;  // data/rewards.json, when shipped
+    std::optional<HudLayout> hud;                      // data/hud.json, when shipped
+    std::optional<BoxData> boxes;                      // data/boxes.json, when shipped
+    std::optional<ItemShopDetail> shopDetail;          // data/shop.json, when shipped
+    std::optional<ItemDiamondPrices> diamondPrices;
+    std::optional<RewardLevelup> rewardLevelup;        // data/levelup.json, when shipped
+    std::optional<DollarBonus> dollarLevelUp, dollarUnlock;
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 

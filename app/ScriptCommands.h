@@ -38,6 +38,11 @@ struct ScriptCommand {
 // Parses a script; false with `error` naming the bad command.
 bool ParseScript(const std::string& script, std::vector<ScriptCommand>& commands, std::string& error);
 
+// Buys a car of `level` for coins at its shop price (base price grown by its
+// coefficient per car bought) into a random free cell; false with `error` when the
+// board is full or the coins do not suffice (nothing is charged then).
+bool BuyCarForCoins(int level, std::string& error);
+
 // Plays one command on the running game scene; false with `error` when it cannot be
 // played (no such cell, no car there, not enough coins ...). `out` receives the lines
 // a command prints (autoplay's milestones).

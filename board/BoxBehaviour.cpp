@@ -64,16 +64,13 @@ void BoxBehaviour::SetIcon(BoxId id) {
 
 void BoxBehaviour::UnBox() {
     if (!IsReady) return;
-    IsReady = false;  // a second tap in the same frame must not open it twice
-    SoundManagerExtension::PlayAudioSound(this, SoundId::BoxOpen);
     const engine::Vector3 position = GetPosition();
     if (GameManager* board = GameManager::Instance()) {
-        if (!board->SetBaseItemGrid(_ItemNodeData, _XColumn, _YRow)) {
-            // No car to put in its place: the box stays closed for a later tap.
-            IsReady = true;
-            return;
-        }
+        // No car to put in its place: the box stays closed for a later tap.
+        if (!board->SetBaseItemGrid(_ItemNodeData, _XColumn, _YRow)) return;
     }
+    IsReady = false;
+    SoundManagerExtension::PlayAudioSound(this, SoundId::BoxOpen);
     PoolExtension::SetPool(PoolEnums::PoolId::BaseItemBox, gameObject());
     if (GameActionManager* actions = GameActionManager::Instance()) {
         actions->InstanceFxTapBox(position.x, position.y, position.z);

@@ -21,6 +21,7 @@
 #include "state/Helper.h"
 #include "state/PlayerData.h"
 #include "ui/SoundManagerExtension.h"
+#include "ui/UIGameManager.h"
 
 namespace {
 
@@ -102,6 +103,16 @@ void GameActionManager::Awake() { Singleton<GameActionManager>::Awake(); }
 
 void GameActionManager::OnDestroy() { Singleton<GameActionManager>::OnDestroy(); }
 
+engine::Vector3 GameActionManager::GetPositionHubCoins() const {
+    if (const UIGameManager* hud = UIGameManager::Instance()) return hud->GetPositionHubCoins();
+    return _PositionHubCoins;
+}
+
+engine::Vector3 GameActionManager::GetPositionHubDiamonds() const {
+    if (const UIGameManager* hud = UIGameManager::Instance()) return hud->GetPositionHubDiamonds();
+    return _PositionHubDiamonds;
+}
+
 int GameActionManager::CoinPieces(double coins, int unit) {
     if (unit == 0 && coins < kMaxCoinPieces) return static_cast<int>(coins);
     return kMaxCoinPieces;
@@ -139,7 +150,7 @@ void GameActionManager::InstanceFxDiamonds(engine::Vector3 start, engine::Vector
     Launch(kDiamondStyle, start, end, pieces, [perPiece](bool isLast) {
         PlayerData::Diamonds += perPiece;
         ActionManagerExtension::PostActionEvent(nullptr, ActionEnums::ActionID::RefreshUIDiamonds);
-        // The HUD's diamond counter shake joins with the HUD controller.
+        if (UIGameManager* hud = UIGameManager::Instance()) hud->FxShakeDiamonds();
         if (isLast) PlayerData::SaveDiamonds();
     });
 }

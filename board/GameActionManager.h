@@ -72,8 +72,8 @@ public:
     engine::Vector3 _PositionHubDiamonds;
 
     // The HUD coin / diamond counter position (the fields above while the HUD is absent).
-    engine::Vector3 GetPositionHubCoins() const { return _PositionHubCoins; }
-    engine::Vector3 GetPositionHubDiamonds() const { return _PositionHubDiamonds; }
+    engine::Vector3 GetPositionHubCoins() const;
+    engine::Vector3 GetPositionHubDiamonds() const;
 
     // How a crediting coin flight splits (coins, unit): the number of pieces and the
     // amount of one piece (lowered).

@@ -8,7 +8,9 @@
 #include "frame/ApplicationManager.h"
 #include "frame/Contains.h"
 #include "frame/GameConfig.h"
+#include "progression/LevelPlayerManager.h"
 #include "state/PlayerData.h"
+#include "ui/UIGameManager.h"
 
 void GameActionManager::SetExp(int exp) {
     if (PlayerData::Level == GameConfig::_MaxLevel) return;
@@ -19,7 +21,7 @@ void GameActionManager::SetExp(int exp) {
         LevelUp();
     }
     PlayerData::SaveExp();
-    // The HUD's experience text joins with the HUD controller.
+    if (UIGameManager* hud = UIGameManager::Instance()) hud->UpdateTextExp();
 }
 
 void GameActionManager::LevelUp() {
@@ -29,12 +31,14 @@ void GameActionManager::LevelUp() {
     }
     PlayerData::Level = std::clamp(PlayerData::Level + 1, 0, GameConfig::_MaxLevel);
     PlayerData::SaveLevel();
+    if (UIGameManager* hud = UIGameManager::Instance()) hud->UpdateTextLevel();
     if (ApplicationManager* application = ApplicationManager::Instance()) application->LoadLevelParameter();
     if (GameManager* board = GameManager::Instance()) {
         board->InstanceBase();
         board->UpdateBaseActiveForEarning();
         board->UpdateFreeList();
     }
-    // The level-up panel, the ReachLevel mission and the analytics record join with
-    // their controllers.
+    if (LevelPlayerManager* panel = LevelPlayerManager::Instance()) panel->Init(PlayerData::Level);
+    // The mission and analytics controllers are not in the game yet.
+    engine::Log().debug("GameActionManager: ReachLevel / RecordLevelUp({}) have no controller", PlayerData::Level);
 }

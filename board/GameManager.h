@@ -153,8 +153,7 @@ public:
     bool IsInsideDeleteHouse(engine::Vector3 position);
     void EnableDeleteHouse();
     void DisableDeleteHouse();
-    // A new highest item level: store it and check the rate prompt (the unlock panel
-    // opens here once its controller is in the scene).
+    // A new highest item level: store it, open the unlock panel, check the rate prompt.
     void SetUnlockHighItem(int level);
 
     // Track (GameManager_Track.cpp):
@@ -230,7 +229,7 @@ public:
     engine::Ref<engine::Text> _TextBaseActive;            // counter of cars on the track
     engine::Ref<engine::SpriteRenderer> transform_delete_house;  // the trash
     engine::Ref<engine::ClipAnimation> animation_delete_house;   // played while a drop could go to the trash
-    engine::Vector3 _PositionHubExp;                      // where merge stars fly while the HUD is absent
+    engine::Vector3 _PositionHubExp;                      // where merge stars fly when there is no HUD
 
     // Grid state:
     engine::Vector3 _DefaultPosition;                     // grid centre, read at start-up

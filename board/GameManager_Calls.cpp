@@ -8,13 +8,15 @@
 #include "frame/ApplicationManager.h"
 #include "frame/PoolEnums.h"
 #include "frame/PoolExtension.h"
+#include "progression/UnlockManager.h"
 #include "state/PlayerData.h"
 #include "ui/SoundManagerExtension.h"
+#include "ui/UIGameManager.h"
 
 // The tutorial reads its completion from the player data, as its controller does.
 bool GameManager::IsHowToPlayCompleted() { return PlayerData::IsTutorialCompleted(kTutorialHowToPlayGame); }
 
-// The tutorial, bonus, mission, offline-earning and HUD controllers are not in the
+// The tutorial, bonus, mission and offline-earning controllers are not in the
 // scene yet: until they are, these calls have nobody to reach and do nothing.
 void GameManager::PostTapAnyWhere() {}
 
@@ -28,7 +30,10 @@ void GameManager::PostMissionMerge() {}
 
 void GameManager::StartOfflineEarnings() {}
 
-engine::Vector3 GameManager::GetPositionHubExp() const { return _PositionHubExp; }
+engine::Vector3 GameManager::GetPositionHubExp() const {
+    if (UIGameManager* hud = UIGameManager::Instance()) return hud->GetPositionHubExp();
+    return _PositionHubExp;
+}
 
 void GameManager::PlaySound(SoundId id) { SoundManagerExtension::PlayAudioSound(this, id); }
 
@@ -37,6 +42,7 @@ void GameManager::SetGameReady() { ApplicationManager::IsGameReady = true; }
 void GameManager::SetUnlockHighItem(int level) {
     PlayerData::LastLevelUnlocked = level;
     PlayerData::SaveUnlockItemLevel();
+    if (UnlockManager* unlock = UnlockManager::Instance()) unlock->UnlockItemLevel(level);
     if (ApplicationManager* application = ApplicationManager::Instance()) application->CheckUnlockLevelRate();
 }
 

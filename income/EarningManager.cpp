@@ -11,6 +11,7 @@
 #include "state/Helper.h"
 #include "state/PlayerData.h"
 #include "state/Unit.h"
+#include "ui/UIGameManager.h"
 
 void EarningManager::Awake() {
     Singleton<EarningManager>::Awake();
@@ -104,5 +105,5 @@ void EarningManager::RefreshRealProfit() {
 }
 
 void EarningManager::RefreshHudProfit() {
-    // The HUD's per-second text joins with the HUD controller.
+    if (UIGameManager* hud = UIGameManager::Instance()) hud->UpdateTextProfitPerSec();
 }

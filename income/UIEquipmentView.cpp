@@ -73,6 +73,12 @@ void UIEquipmentView::OnDisable() {
 }
 
 void UIEquipmentView::Init(const EquipmentData* data) {
+    if (engine::Button* button = _ButtonUpgrade.get(); button && !button->onClick) {
+        engine::Ref<UIEquipmentView> self = this;
+        button->onClick = [self] {
+            if (UIEquipmentView* view = self.get()) view->InteractUpgrade();
+        };
+    }
     _EquipmentData = data;
     _Level = data ? PlayerData::GetEquipmentUpgrade(static_cast<int>(data->AbilityId)) : 0;
     Refresh();

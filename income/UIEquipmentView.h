@@ -47,7 +47,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // Takes the ability's data and reads its stored level.
+    // Takes the ability's data and reads its stored level; a set upgrade button without
+    // a click action gets InteractUpgrade.
     void Init(const EquipmentData* data);
     // Recomputes price and effect from the level and rewrites the texts and the button.
     void Refresh();

@@ -3,17 +3,18 @@
 #include "board/FreeCarManager.h"
 #include "board/GameManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "frame/ActionManagerExtension.h"
 #include "frame/ApplicationManager.h"
 #include "frame/GameData.h"
+#include "frame/PoolComponent.h"
 #include "frame/PoolEnums.h"
 #include "frame/PoolExtension.h"
 #include "income/UIEquipmentView.h"
 #include "progression/UIItemView.h"
 #include "state/Helper.h"
 #include "state/PlayerData.h"
+#include "ui/UIGameManager.h"
 
 namespace {
 
@@ -77,8 +78,10 @@ void ShopManager::BuildRows() {
     const EquipmentGroupData& equipment = data->EquipmentData;
     for (int i = 0; i < equipment.GetSize(); ++i) {
         if (i == 1 && ad) ad(parent);
-        engine::GameObject* row = PoolExtension::GetPool(PoolEnums::PoolId::InteractEquipmentView, true);
-        if (!row) row = engine::GameObject::Create("UIEquipmentView");
+        engine::GameObject* row = PoolExtension::GetPool(PoolEnums::PoolId::InteractEquipmentView, false);
+        if (!row) row = engine::GameObject::Create("UIEquipmentView", nullptr, false);
+        // A row stays in the shop for the scene: a timed return to the pool would take it away.
+        if (PoolComponent* timer = row->GetComponent<PoolComponent>()) timer->duration = 0;
         row->transform()->SetParent(parent);
         row->transform()->SetLocalScale({1, 1, 1});
         row->SetActive(true);
@@ -101,6 +104,7 @@ void ShopManager::EnableItemShop() {
     SetActive(item_transform, true);
     if (UIItemView* view = cat_shop_view.get()) {
         view->SetEnabled(true);
+        view->RefreshLabels();
         view->LoadLevel(view->level);
     }
     SetActive(upgrade_transform, false);
@@ -140,7 +144,9 @@ void ShopManager::RememberEquipmentNotice() {
     for (const engine::Ref<UIEquipmentView>& row : equipment_view_list) {
         const UIEquipmentView* view = row.get();
         if (!view || !view->_EquipmentData) continue;
-        // A row at its highest level has nothing left to sell.
+        // The badge speaks of coins: rows paid otherwise, or at their highest level, are
+        // left out (a free ad-paid row would raise it at every coin change).
+        if (view->_EquipmentData->CurrencyId != static_cast<int>(CurrencyId::Cash)) continue;
         if (UIEquipmentView::IsMaxLevel(*view->_EquipmentData, view->_Level)) continue;
         if (!found || Helper::IsSmaller(view->price_value, view->price_unit, last_price_notice, last_price_unit_notice)) {
             last_price_notice = view->price_value;
@@ -217,13 +223,13 @@ ShopManager::BuyResult ShopManager::QuickBuy(int level, double price, int priceU
 }
 
 void ShopManager::ShowNoticeShopOnHud(bool shown) {
-    engine::Log().debug("ShopManager: no HUD, shop badge {}", shown ? "shown" : "hidden");
+    if (UIGameManager* hud = UIGameManager::Instance()) hud->SetStateNoticeShop(shown);
 }
 
 void ShopManager::ShowNoticeEquipmentsOnHud(bool shown) {
-    engine::Log().debug("ShopManager: no HUD, equipment badge {}", shown ? "shown" : "hidden");
+    if (UIGameManager* hud = UIGameManager::Instance()) hud->SetStateNoticeEquipments(shown);
 }
 
 void ShopManager::InitQuickBuyOnHud(int level) {
-    engine::Log().debug("ShopManager: no HUD, quick-buy level {} kept here", level);
+    if (UIGameManager* hud = UIGameManager::Instance()) hud->InitDataBuy(level);
 }

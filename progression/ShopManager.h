@@ -4,7 +4,8 @@
 // two HUD badges that tell the player a price became affordable, and offers the
 // quick-buy button of the HUD its purchase and its level.
 //
-// Talks to: ApplicationManager (dialog slot, spending, alerts), GameManager (touch
+// Talks to: ApplicationManager (dialog slot, spending, alerts), UIGameManager (badges,
+// quick-buy level), GameManager (touch
 // lock, free cells, shop boxes), FreeCarManager (offer when coins are short),
 // GameData (equipment rows), PlayerData (balances, counters), the pools (rows) and
 // the action bus (RefreshUICoins in, RefreshUICoins out after a quick-buy).
@@ -58,11 +59,11 @@ public:
 
     // RefreshUICoins: an armed equipment notice whose price the coins cover raises the badge.
     void OnRefreshUiCoins(const ActionParam& param);
-    // Remembers the lowest upgrade price among the rows not at their highest level and
-    // arms the equipment notice (coins below it, or else one time in two).
+    // Remembers the lowest upgrade price among the coin-priced rows not at their highest
+    // level and arms the equipment notice (coins below it, or else one time in two).
     void RememberEquipmentNotice();
 
-    // The two HUD badges (the HUD shows them; kept here while it is absent).
+    // The two HUD badges: shown on the HUD and remembered here.
     void SetStateNoticeShop(bool shown);
     void SetStateNoticeEquipments(bool shown);
     bool IsNoticeShopShown() const { return _IsNoticeShop; }

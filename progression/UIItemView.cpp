@@ -31,6 +31,10 @@ using ActionEnums::ActionID;
 constexpr float kTalkChance = 0.3f;     // an upgrade makes the car chatter this often
 constexpr float kNoticeChance = 0.5f;   // an affordable price still arms the notice this often
 
+void SetWidgetText(const engine::Ref<engine::Text>& widget, const std::string& text) {
+    if (engine::Text* label = widget.get()) label->SetText(text);
+}
+
 // A localized pattern with one argument; the argument alone while the text is missing.
 std::string FormatOr(const std::string& pattern, const std::string& argument) {
     if (pattern.empty()) return argument;
@@ -94,6 +98,61 @@ void UIItemView::RegisterEvents() {
     _IsRegistered = true;
     ActionManagerExtension::RegisterActionEvent(this, ActionID::RefreshUICoins,
                                                 ActionCallback::Bind(this, &UIItemView::OnRefreshUiCoins));
+    ConnectButtons();
+}
+
+void UIItemView::ConnectButtons() {
+    engine::Ref<UIItemView> self(this);
+    const auto connect = [&self](const engine::Ref<engine::Button>& button, void (UIItemView::*operation)()) {
+        if (engine::Button* target = button.get())
+            target->onClick = [self, operation] {
+                if (self) (self.get()->*operation)();
+            };
+    };
+    connect(interact_buy_items, &UIItemView::InteractBuy);
+    connect(interact_upgrade_items, &UIItemView::InteractUpgrade);
+    connect(interact_next, &UIItemView::InteractNext);
+    connect(interact_previous, &UIItemView::InteractPrevious);
+    connect(interact_close, &UIItemView::InteractClose);
+}
+
+void UIItemView::RefreshLabels() {
+    text_label_shop = ApplicationLanguage::Text_label_shop;
+    text_label_upgrade = ApplicationLanguage::Text_label_upgrade;
+    text_label_buy = ApplicationLanguage::Text_label_buy;
+    text_label_speed = ApplicationLanguage::Text_label_speed;
+    text_label_earning = ApplicationLanguage::Text_label_earning;
+    SetWidgetText(label_shop, text_label_shop);
+    SetWidgetText(label_upgrade, text_label_upgrade);
+    SetWidgetText(label_buy, text_label_buy);
+    SetWidgetText(label_speed, text_label_speed);
+    SetWidgetText(label_earning, text_label_earning);
+}
+
+void UIItemView::ShowOnWidgets() {
+    SetWidgetText(item_level, text_item_level);
+    SetWidgetText(label_item_name, text_item_name);
+    SetWidgetText(label_earning_items, text_earning);
+    SetWidgetText(label_upgrade_level, text_upgrade_level);
+    SetWidgetText(label_price_buy, text_price_buy);
+    SetWidgetText(label_price_upgrade, text_price_upgrade);
+    SetWidgetText(label_buy_discount, text_buy_discount);
+    SetWidgetText(label_upgrade_discount, text_upgrade_discount);
+    SetWidgetText(label_total_items, text_total_items);
+    if (engine::SpriteRenderer* picture = sprite_renderer.get()) {
+        picture->sprite = sprite;
+        picture->color = sprite_color;
+    }
+    if (engine::SpriteRenderer* icon = currency_icon_renderer.get()) icon->sprite = currency_icon;
+    if (engine::Image* bar = earning_process.get()) bar->fillAmount = earning_value_percents;
+    if (engine::Image* bar = speed_process.get()) bar->fillAmount = speed_value_percents;
+    if (engine::GameObject* banner = banner_discount_buy.get()) banner->SetActive(is_banner_discount_buy);
+    if (engine::GameObject* banner = banner_discount_upgrade.get()) banner->SetActive(is_banner_discount_upgrade);
+}
+
+void UIItemView::ShowInteractableOnWidgets() {
+    if (engine::Button* button = interact_buy_items.get()) button->interactable = is_can_buy;
+    if (engine::Button* button = interact_upgrade_items.get()) button->interactable = is_can_upgrade;
 }
 
 void UIItemView::OnDestroy() {
@@ -168,8 +227,8 @@ void UIItemView::Refresh() {
         sprite_color = {0, 0, 0, 1};
         earning_value_percents = 0;
         speed_value_percents = 0;
-        banner_discount_buy = false;
-        banner_discount_upgrade = false;
+        is_banner_discount_buy = false;
+        is_banner_discount_upgrade = false;
     } else {
         std::string name = ApplicationLanguage::GetItemName(level);
         text_item_name = name.empty() ? item_data.Name : name;
@@ -179,14 +238,15 @@ void UIItemView::Refresh() {
         text_price_buy = is_use_diamond ? std::to_string(price_diamonds) : CashText(price, price_unit, 0);
         text_price_upgrade = CashText(price_upgrade, price_upgrade_unit, 0);
         sprite_color = {1, 1, 1, 1};
-        banner_discount_buy = discount_prices > 0;
-        banner_discount_upgrade = discount_upgrade_prices > 0;
+        is_banner_discount_buy = discount_prices > 0;
+        is_banner_discount_upgrade = discount_upgrade_prices > 0;
     }
     currency_icon = {};
     if (GameData* data = GameData::Instance())
         if (const engine::Sprite* icon =
                 data->CurrencyIcon.GetIconCurrency(is_use_diamond ? CurrencyId::Diamonds : currency_id))
             currency_icon = *icon;
+    ShowOnWidgets();
     RefreshInteractable();
 }
 
@@ -194,12 +254,14 @@ void UIItemView::RefreshInteractable() {
     if (!is_unlock) {
         is_can_buy = false;
         is_can_upgrade = false;
+        ShowInteractableOnWidgets();
         return;
     }
     // A level without a diamond price is not for sale (paying -1 would add a diamond).
     is_can_buy = is_use_diamond ? price_diamonds > 0 && PlayerData::Diamonds >= price_diamonds
                                 : Helper::IsEqualOrSmaller(PlayerData::Coins, PlayerData::CoinUnit, price, price_unit);
     is_can_upgrade = Helper::IsEqualOrSmaller(PlayerData::Coins, PlayerData::CoinUnit, price_upgrade, price_upgrade_unit);
+    ShowInteractableOnWidgets();
 }
 
 void UIItemView::InteractBuy() {
@@ -264,7 +326,8 @@ void UIItemView::CompleteUpgrade() {
     PlayUpgradeEffects();
     SoundManagerExtension::PlayAudioSound(this, SoundId::UpgradeLevelUp);
     ActionManagerExtension::PostActionEvent(this, ActionID::RefreshUICoins);
-    const engine::Vector3 at = transform()->position();
+    const engine::Text* upgradePrice = label_price_upgrade.get();
+    const engine::Vector3 at = upgradePrice ? upgradePrice->transform()->position() : transform()->position();
     if (GameActionManager* actions = GameActionManager::Instance()) actions->InstanceFxTap(at.x, at.y, at.z);
 }
 
@@ -303,7 +366,8 @@ void UIItemView::OnRefreshUiCoins(const ActionParam&) {
 }
 
 void UIItemView::PlayTapEffect(bool diamonds) const {
-    const engine::Vector3 at = transform()->position();
+    const engine::SpriteRenderer* icon = currency_icon_renderer.get();
+    const engine::Vector3 at = icon ? icon->transform()->position() : transform()->position();
     GameActionManager* actions = GameActionManager::Instance();
     if (!actions) return;
     if (diamonds)
@@ -313,8 +377,10 @@ void UIItemView::PlayTapEffect(bool diamonds) const {
 }
 
 void UIItemView::PlayUpgradeEffects() const {
-    const engine::Vector3 at = transform()->position();
-    if (GameManager* board = GameManager::Instance()) board->FxShakeScale(transform());
+    const engine::SpriteRenderer* picture = sprite_renderer.get();
+    engine::Transform* target = picture ? picture->transform() : transform();
+    const engine::Vector3 at = target->position();
+    if (GameManager* board = GameManager::Instance()) board->FxShakeScale(target);
     if (GameActionManager* actions = GameActionManager::Instance()) actions->InstanceFxLevelUpItems(at.x, at.y, at.z);
 }
 

@@ -18,6 +18,10 @@
 #include "frame/CurrencyId.h"
 #include "income/EquipmentData.h"
 
+namespace engine {
+class GameObject;
+}
+
 class ItemDiamondPrices;
 class ItemShopDetail;
 
@@ -53,8 +57,13 @@ public:
     static std::string FormatDiscount(double discount);
 
     // Starts listening to RefreshUICoins (the shop calls it when it is created, so the
-    // notice works while the panel is hidden); the listener goes with the object.
+    // notice works while the panel is hidden) and connects the optional buttons; the
+    // listener goes with the object.
     void RegisterEvents();
+    // Points the optional buttons at the panel's operations.
+    void ConnectButtons();
+    // Sets the panel's fixed labels from the current language (each time it opens).
+    void RefreshLabels();
     void OnDestroy() override;
 
     // The first state: `level` shown and sold for coins whatever the table says.
@@ -125,14 +134,30 @@ public:
     std::string text_buy_discount;
     std::string text_upgrade_discount;
     std::string text_total_items;
-    bool banner_discount_buy = false;      // shown
-    bool banner_discount_upgrade = false;
-    engine::Sprite sprite;                 // the car picture
-    engine::Color sprite_color;            // white unlocked, black locked
+    std::string text_label_shop, text_label_upgrade, text_label_buy, text_label_speed, text_label_earning;
+    bool is_banner_discount_buy = false;      // the discount banners are shown
+    bool is_banner_discount_upgrade = false;
+    engine::Sprite sprite;                    // the car picture
+    engine::Color sprite_color;               // white unlocked, black locked
     engine::Sprite currency_icon;
+
+    // Optional widgets the state above is copied to (a view built by the scene).
+    engine::Ref<engine::Text> label_shop, label_upgrade, label_buy, label_speed, label_earning;
+    engine::Ref<engine::Text> item_level, label_item_name, label_earning_items, label_upgrade_level;
+    engine::Ref<engine::Text> label_price_buy, label_price_upgrade, label_buy_discount, label_upgrade_discount;
+    engine::Ref<engine::Text> label_total_items;
+    engine::Ref<engine::SpriteRenderer> sprite_renderer;         // the car picture; shaken on an upgrade
+    engine::Ref<engine::SpriteRenderer> currency_icon_renderer;  // buy tap effect plays here
+    engine::Ref<engine::Image> earning_process, speed_process;   // the two bars
+    engine::Ref<engine::GameObject> banner_discount_buy, banner_discount_upgrade;
+    engine::Ref<engine::Button> interact_buy_items, interact_upgrade_items;
+    engine::Ref<engine::Button> interact_next, interact_previous, interact_close;
 
 private:
     void LoadFigures();
+    // Copies the state to the optional widgets.
+    void ShowOnWidgets();
+    void ShowInteractableOnWidgets();
     void ApplySaleState(SaleState state);
     void CompletePurchase();
     void CompleteUpgrade();

@@ -197,6 +197,40 @@ def board():
     write("board/trash", 128, s)
 
 
+# Level numbers on the badge, drawn as rounded seven-segment digits (the SVG reader
+# draws no text).
+SEGMENTS = {  # a top, b top right, c bottom right, d bottom, e bottom left, f top left, g middle
+    "0": "abcdef", "1": "bc", "2": "abged", "3": "abgcd", "4": "fgbc", "5": "afgcd", "6": "afgedc",
+    "7": "abc", "8": "abcdefg", "9": "abcdfg",
+}
+
+
+def digit_path(ch, x, y, w, h):
+    pts = {"a": ((0, 0), (1, 0)), "b": ((1, 0), (1, 0.5)), "c": ((1, 0.5), (1, 1)), "d": ((0, 1), (1, 1)),
+           "e": ((0, 0.5), (0, 1)), "f": ((0, 0), (0, 0.5)), "g": ((0, 0.5), (1, 0.5))}
+    d = ""
+    for seg in SEGMENTS[ch]:
+        (x0, y0), (x1, y1) = pts[seg]
+        d += f"M{x + x0*w:.1f},{y + y0*h:.1f} L{x + x1*w:.1f},{y + y1*h:.1f} "
+    return d.strip()
+
+
+def level_badges():
+    for level in range(1, 31):
+        text = str(level)
+        w, h, gap = 22, 40, 14
+        total = len(text) * w + (len(text) - 1) * gap
+        x = 64 - total / 2
+        d = ""
+        for ch in text:
+            d += digit_path(ch, x, 44, w, h) + " "
+            x += w + gap
+        s = f'<polygon points="{star_points(64, 64, 60, 48, 12, -90)}" fill="{GOLD}" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>\n'
+        s += f'<circle cx="64" cy="64" r="40" fill="#ff8a3d" stroke="{INK}" stroke-width="3"/>\n'
+        s += f'<path d="{d.strip()}" fill="none" stroke="{INK}" stroke-width="15" stroke-linecap="round" stroke-linejoin="round"/>\n'
+        s += f'<path d="{d.strip()}" fill="none" stroke="{WHITE}" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>\n'
+        write(f"board/level_{level:02d}", 128, s)
+
 # Track.
 def track():
     s = ('<defs><radialGradient id="sea" cx="0.4" cy="0.35" r="0.7"><stop offset="0" stop-color="#6fd3ff"/>'
@@ -333,6 +367,39 @@ def ui():
     icon("icon_speed", f'<polygon points="72,14 34,72 60,72 52,114 94,52 68,52" fill="{GOLD}" stroke="{INK}" '
                        f'stroke-width="5" stroke-linejoin="round"/>\n', "#4f5fd6")
 
+    icon("icon_ads", f'<rect x="24" y="34" width="80" height="58" rx="10" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+                     f'<polygon points="56,48 80,63 56,78" fill="#ff5a5a" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>\n'
+                     f'<path d="M52,92 L46,104 M76,92 L82,104" stroke="{INK}" stroke-width="5" stroke-linecap="round"/>\n', "#b45cff")
+    icon("icon_lock", f'<path d="M44,58 L44,44 Q44,24 64,24 Q84,24 84,44 L84,58" fill="none" stroke="{INK}" stroke-width="9"/>\n'
+                      f'<path d="M44,58 L44,44 Q44,24 64,24 Q84,24 84,44 L84,58" fill="none" stroke="#d5d9e3" stroke-width="4"/>\n'
+                      f'<rect x="34" y="56" width="60" height="46" rx="8" fill="{GOLD}" stroke="{INK}" stroke-width="5"/>\n'
+                      f'<circle cx="64" cy="76" r="6" fill="{INK}"/><rect x="61" y="78" width="6" height="14" rx="2" fill="{INK}"/>\n',
+         "#8f9bb3")
+    icon("icon_close", f'<path d="M42,42 L86,86 M86,42 L42,86" stroke="{INK}" stroke-width="18" stroke-linecap="round"/>\n'
+                       f'<path d="M42,42 L86,86 M86,42 L42,86" stroke="{WHITE}" stroke-width="9" stroke-linecap="round"/>\n', "#ff5a5a")
+    icon("icon_sound", f'<polygon points="30,54 46,54 66,36 66,92 46,74 30,74" fill="{WHITE}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n'
+                       f'<path d="M78,50 Q88,64 78,78 M88,40 Q104,64 88,88" fill="none" stroke="{INK}" stroke-width="6" stroke-linecap="round"/>\n',
+         "#4fb3ff")
+    icon("icon_music", f'<path d="M52,88 L52,36 L92,28 L92,80" fill="none" stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>\n'
+                       f'<ellipse cx="44" cy="90" rx="12" ry="9" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+                       f'<ellipse cx="84" cy="82" rx="12" ry="9" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n', "#ff8a3d")
+
+    # Reward pictures: a stack of five coins, and the speed bolt over a clock face.
+    s = ""
+    for k in range(5):
+        y = 100 - k * 14
+        s += f'<ellipse cx="64" cy="{y + 6}" rx="40" ry="12" fill="{GOLD_DARK}" stroke="{INK}" stroke-width="4"/>\n'
+        s += f'<ellipse cx="64" cy="{y}" rx="40" ry="12" fill="{GOLD}" stroke="{INK}" stroke-width="4"/>\n'
+    s += f'<polygon points="{star_points(100, 28, 20, 8)}" fill="{WHITE}" stroke="{GOLD_DARK}" stroke-width="2"/>\n'
+    write("ui/reward_x5_coins", 128, s)
+    s = f'<circle cx="64" cy="66" r="52" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+    for k in range(12):
+        a = math.radians(k * 30)
+        s += (f'<line x1="{64 + 42*math.cos(a):.1f}" y1="{66 + 42*math.sin(a):.1f}" x2="{64 + 48*math.cos(a):.1f}" '
+              f'y2="{66 + 48*math.sin(a):.1f}" stroke="{INK}" stroke-width="3"/>\n')
+    s += (f'<polygon points="72,18 38,74 60,74 52,114 92,54 68,54" fill="{GOLD}" stroke="{INK}" stroke-width="5" '
+          f'stroke-linejoin="round"/>\n')
+    write("ui/reward_speed_up", 128, s)
 
 if __name__ == "__main__":
     for lvl in range(1, 31):
@@ -341,6 +408,7 @@ if __name__ == "__main__":
     box(2, ("#5aa9ff", "#2c6fc4"), "#ffffff")
     box(3, ("#ffd54a", "#d9961a"), "#ff5a5a")
     board()
+    level_badges()
     track()
     fx()
     ui()

@@ -18,7 +18,7 @@ void NullAudio::Play(AudioChannel channel, const AudioClip& clip, bool loop) {
 }
 
 void NullAudio::Stop(AudioChannel channel) {
-    calls.push_back({Kind::Stop, channel});
+    calls.push_back({Kind::Stop, channel, {}, false, 0});
     Channel& c = channels_[Index(channel)];
     c.clip.clear();
     c.playing = false;

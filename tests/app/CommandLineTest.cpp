@@ -139,6 +139,24 @@ TEST_F(HeadlessRunTest, ACarSentByTheScriptIsStillRunningInTheNextRun) {
     EXPECT_NE(out.find("row 0:   2*    1"), std::string::npos) << out;
 }
 
+TEST_F(HeadlessRunTest, CoinsRiseLapByLapWithACarOnTheTrack) {
+    CommandLineOptions options;
+    options.seconds = 60;
+    options.every = 10;
+    options.script = "give 2 0 0; track 0 0";  // the only car runs: nothing parked earns
+    std::string out, err;
+    ASSERT_EQ(Run(options, out, err), 0) << err;
+
+    std::vector<double> coins;
+    std::size_t at = 0;
+    while ((at = out.find("] coins ", at)) != std::string::npos) {
+        at += 8;
+        coins.push_back(std::stod(out.substr(at)));
+    }
+    ASSERT_EQ(coins.size(), 6u) << out;
+    for (std::size_t i = 1; i < coins.size(); ++i) EXPECT_GT(coins[i], coins[i - 1]) << out;
+}
+
 TEST_F(HeadlessRunTest, AutoplayFromTheFirstRunsCoinsMergesAndLevelsUp) {
     CommandLineOptions options;
     options.seconds = 150;

@@ -39,10 +39,8 @@ TEST(GameSceneTest, FreshStartShowsTheFirstLevelsBoardAndAnEmptyTrack) {
     const LevelData& levels = game.SceneValues().levels;
     EXPECT_EQ(ShownCells(game), levels.GetMaxItemWithLevel(1));
     EXPECT_EQ(game.Board()->GetFreeCount(), levels.GetMaxItemWithLevel(1));
-    auto* counter = engine::GameObject::Find(std::string(carmerge::GameScene::kCounterName));
-    ASSERT_NE(counter, nullptr);
-    EXPECT_EQ(counter->GetComponent<engine::Text>()->text(),
-              "0/" + std::to_string(levels.GetMaxItemInPlayWithLevel(1)));
+    ASSERT_TRUE(game.Board()->_TextBaseActive);
+    EXPECT_EQ(game.Board()->_TextBaseActive->text(), "0/" + std::to_string(levels.GetMaxItemInPlayWithLevel(1)));
     EXPECT_FALSE(GameMovingManager::Instance()->IsMovingCars());
     // The board's start-up fades the background music in through the scene's sound clips.
     game.RunSeconds(1);
@@ -64,6 +62,28 @@ TEST(GameSceneTest, HarnessPointsHitTheirTargets) {
                                    board->GetIndexYWithPositionY(game.TrashPoint().y)) ||
                 board->IsOutOfMaxBase(board->GetIndexXWithPositionX(game.TrashPoint().x),
                                       board->GetIndexYWithPositionY(game.TrashPoint().y)));
+}
+
+TEST(GameSceneTest, ExtensionsJoinTheSceneBeforeItStartsAndAgainAfterARestart) {
+    // Stands for a controller a later feature adds: it must see the board before the
+    // board's start-up has run.
+    struct Probe : engine::Component {
+        void Awake() override { boardReadyAtAwake = ApplicationManager::IsGameReady; }
+        bool boardReadyAtAwake = true;
+    };
+    int built = 0;
+    HarnessOptions options;
+    options.extendScene = [&built](const carmerge::SceneData&) {
+        ++built;
+        engine::GameObject::Create("Probe")->AddComponent<Probe>();
+    };
+    GameHarness game(options);
+    auto probe = [] { return engine::GameObject::Find("Probe")->GetComponent<Probe>(); };
+    EXPECT_FALSE(probe()->boardReadyAtAwake);
+    game.Restart();
+    EXPECT_EQ(built, 2);
+    EXPECT_FALSE(probe()->boardReadyAtAwake);
+    EXPECT_TRUE(ApplicationManager::IsGameReady);
 }
 
 TEST(GameSceneTest, RestartRestoresParkedAndRunningCars) {

@@ -73,19 +73,17 @@ TEST(BoxSceneTest, ShopBoxDropsIntoAFreeCellAndOpensOnATapAfterLanding) {
 TEST(BoxSceneTest, BoxesWonAtOnceTakeDifferentCellsAndTheOnesWithoutRoomAreLost) {
     ShopScene scene;
     GameManager* board = scene.Board();
-    scene.FillBoard();
-    // Free two cells again.
-    for (const auto& [row, column] : {std::pair{0, 1}, std::pair{1, 2}}) {
-        NodeComponent* car = scene.game.ItemAt(row, column);
-        board->SetNodeInGrid(column, row, nullptr);
-        car->gameObject()->SetActive(false);
-        board->SetFreeIndexGrid(column, row);
-    }
+    // Cars everywhere but two cells.
+    const std::set<std::pair<int, int>> open = {{0, 1}, {1, 1}};
+    for (int row = 0; row < board->_Row; ++row)
+        for (int column = 0; column < board->_Column; ++column)
+            if (board->IsUsableCell(column, row) && !open.count({row, column})) scene.game.PlaceCar(1, row, column);
+    ASSERT_EQ(board->GetFreeCount(), 2);
 
     board->SetRandomReward();
     board->SetRandomReward();
     board->SetRandomReward();
-    EXPECT_EQ(BoxCells(scene), (std::set<std::pair<int, int>>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(BoxCells(scene), open);
     EXPECT_EQ(board->GetFreeCount(), 0);
     for (BoxBehaviour* box : scene.Boxes())
         EXPECT_TRUE(scene.game.CellAt(box->GetIndexY(), box->GetIndexX())->IsActiveState())

@@ -202,4 +202,27 @@ TEST(GameManagerSceneTest, StoredRunningCarsAllGoBackOnTheTrackEvenAboveTheLimit
     EXPECT_FALSE(game.Board()->IsSetItemForMinerGold(game.TrackPoint().x, game.TrackPoint().y, 0));
 }
 
+TEST(GameManagerSceneTest, AGiftBoxCannotBeDraggedAndACarDroppedOnItFliesBack) {
+    GameHarness game;
+    NodeComponent* car = game.PlaceCar(3, 0, 0);
+    for (int column = 1; column < 4; ++column) game.PlaceCar(1, 0, column);
+    game.PlaceCar(2, 1, 0);
+    game.Board()->SetBoxReward(3);  // the one free cell left: row 1, column 1
+    game.RunSeconds(0.5);           // the box has landed
+    NodeComponent* box = game.ItemAt(1, 1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->IsUnbox());
+
+    game.DragTo(game.CellPoint(1, 1), game.CellPoint(0, 0));
+    EXPECT_EQ(game.ItemAt(1, 1), box) << "a box does not move";
+    EXPECT_EQ(box->GetPosition(), game.CellPoint(1, 1));
+
+    game.DragTo(game.CellPoint(0, 0), game.CellPoint(1, 1));
+    game.RunSeconds(0.3);
+    EXPECT_EQ(game.ItemAt(0, 0), car) << "no merge with a box of the same level";
+    EXPECT_EQ(car->GetLevel(), 3);
+    EXPECT_EQ(car->GetPosition(), game.CellPoint(0, 0));
+    EXPECT_EQ(game.ItemAt(1, 1), box);
+}
+
 }  // namespace

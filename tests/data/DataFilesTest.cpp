@@ -118,6 +118,7 @@ TEST_P(BrokenDataTest, IsRefusedWithTheFileAndFieldNamed) {
     const BrokenCopy& c = GetParam();
     std::filesystem::path root = CopyOfData();
     std::filesystem::path file = root / c.file;
+    if (!std::filesystem::exists(file)) file = root / "sound" / c.file;
     json document = json::parse(std::ifstream(file));
     c.breakIt(document);
     std::ofstream(file, std::ios::trunc) << document.dump(2);
@@ -187,7 +188,17 @@ INSTANTIATE_TEST_SUITE_P(
                        d["Pools"] = kept;
                    },
                    "Pools"},
-        BrokenCopy{"UnitsEmpty", "units.json", [](json& d) { d["_UnitProperties"] = json::array(); }, "_UnitProperties"}),
+        BrokenCopy{"UnitsEmpty", "units.json", [](json& d) { d["_UnitProperties"] = json::array(); }, "_UnitProperties"},
+        BrokenCopy{"BoxesWithoutTable", "boxes.json", [](json& d) { d.erase("_BoxProperties"); }, "_BoxProperties"},
+        BrokenCopy{"ShopWithoutDiamondPrices", "shop.json", [](json& d) { d.erase("ItemDiamondPrices"); },
+                   "ItemDiamondPrices"},
+        BrokenCopy{"RewardsWithoutTouchBoxOdds", "rewards.json", [](json& d) { d.erase("RandomTouchBox"); },
+                   "RandomTouchBox"},
+        BrokenCopy{"HudWithoutElements", "hud.json", [](json& d) { d.erase("Elements"); }, "Elements"},
+        BrokenCopy{"LevelUpWithoutUnlockBonus", "levelup.json", [](json& d) { d.erase("DollarBonusUnlock"); },
+                   "DollarBonusUnlock"},
+        BrokenCopy{"SoundsNamingAnUnknownSound", "register.json", [](json& d) { d["sounds"]["Honk"] = {"honk"}; },
+                   "sounds"}),
     [](const ::testing::TestParamInfo<BrokenCopy>& info) { return std::string(info.param.name); });
 
 TEST_F(DataFilesTest, MalformedFileIsRefusedWithItsName) {

@@ -119,7 +119,10 @@ void GameHarness::LoadScene() {
         clock_.Advance(std::chrono::duration<double>(backend_->step()));
         engine::Services::PollAll();
     });
-    GameScene::Register(data_);
+    engine::SceneManager::RegisterScene(std::string(GameScene::kSceneName), [this] {
+        GameScene::Build(*data_);
+        if (options_.extendScene) options_.extendScene(*data_);
+    });
     engine::SceneManager::LoadScene(std::string(GameScene::kSceneName));
     backend_->RunFrame();
 }

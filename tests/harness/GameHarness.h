@@ -45,6 +45,9 @@ struct HarnessOptions {
     // Changes the player's state after it is loaded and before the scene is built
     // (coins, level, tutorial completed ...); the changes are the caller's to save.
     std::function<void()> preparePlayer;
+    // Adds objects to the scene right after the builder made its own, before the first
+    // frame (so before any Start); runs again at every Restart.
+    std::function<void(const SceneData&)> extendScene;
     // Marks the first-run tutorial completed in the fresh store.
     bool completeFirstTutorial = false;
     // Starts the scene at construction (else call Start()).

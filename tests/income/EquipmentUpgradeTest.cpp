@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Widgets.h"
 #include "frame/ActionManagerExtension.h"
 #include "frame/GameData.h"
 #include "income/EarningManager.h"
@@ -122,15 +123,20 @@ TEST_F(EquipmentViewTest, CashUpgradeSpendsCoinsRaisesTheLevelAndRefreshesTheRow
     EXPECT_TRUE(view->is_interactable) << "the state follows every coin refresh";
 }
 
-TEST_F(EquipmentViewTest, CocaUpgradeSpendsCoca) {
+TEST_F(EquipmentViewTest, CocaUpgradeSpendsCocaThroughTheButton) {
     const EquipmentData data = Row(AbilityId::DiscountUpgradeItems, CurrencyId::Coca, 60, 1.8f);
     PlayerData::Coca = 100;
-    UIEquipmentView* view = MakeView(data);
-    view->InteractUpgrade();
+    engine::GameObject* row = engine::GameObject::Create("EquipmentRow");
+    auto* button = row->AddComponent<engine::Button>();
+    auto* view = row->AddComponent<UIEquipmentView>();
+    view->_ButtonUpgrade = button;
+    view->Init(&data);
+    button->Click();
     EXPECT_DOUBLE_EQ(PlayerData::Coca, 40);
     EXPECT_EQ(view->_Level, 1);
+    EXPECT_FALSE(button->interactable) << "108 coca is not affordable";
     view->InteractUpgrade();
-    EXPECT_DOUBLE_EQ(PlayerData::Coca, 40) << "108 coca is not affordable";
+    EXPECT_DOUBLE_EQ(PlayerData::Coca, 40);
     EXPECT_EQ(view->_Level, 1);
 }
 

@@ -9,6 +9,7 @@
 #include "board/BoxBehaviour.h"
 #include "board/BoxData.h"
 #include "board/FreeCarManager.h"
+#include "app/GameScene.h"
 #include "board/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/Services.h"
@@ -20,16 +21,43 @@
 #include "progression/ShopManager.h"
 #include "progression/UIItemView.h"
 #include "tests/harness/GameHarness.h"
+#include "ui/ApplicationLanguage.h"
 
 namespace shoptest {
 
 using carmerge::testing::GameHarness;
 using carmerge::testing::HarnessOptions;
 
+// Creates, inside the scene builder, what it does not build yet: gift boxes in their
+// pool, the free-car offer, the shop and the language texts of the alerts.
+inline void AddShopObjects(const carmerge::SceneData& data) {
+    using PoolEnums::PoolId;
+    if (!carmerge::GameScene::TemplateFor(static_cast<std::int32_t>(PoolId::BaseItemBox), data)) {
+        const BoxData pictures = BoxData::Load();
+        for (int i = 0; i < 24; ++i)
+            PoolExtension::SetPool(PoolId::BaseItemBox, BoxBehaviour::CreateTemplate(nullptr, pictures));
+    }
+    if (!ApplicationLanguage::Instance()) engine::GameObject::Create("Language")->AddComponent<ApplicationLanguage>();
+    if (!FreeCarManager::Instance()) {
+        engine::GameObject* object = engine::GameObject::Create("FreeCarManager");
+        auto* offer = object->AddComponent<FreeCarManager>();
+        offer->panel = engine::GameObject::Create("FreeCarPanel", object->transform());
+        offer->panel->SetActive(false);
+    }
+    if (!ShopManager::Instance()) {
+        static const ItemShopDetail details = ItemShopDetail::Load();
+        static const ItemDiamondPrices prices = ItemDiamondPrices::Load();
+        auto* shop = engine::GameObject::Create("Shop")->AddComponent<ShopManager>();
+        shop->_ItemShopDetail = &details;
+        shop->_ItemDiamondPrices = &prices;
+    }
+}
+
 inline HarnessOptions Options(std::function<void()> preparePlayer = {}) {
     HarnessOptions options;
     options.completeFirstTutorial = true;
     options.preparePlayer = std::move(preparePlayer);
+    options.extendScene = AddShopObjects;
     return options;
 }
 
@@ -39,14 +67,10 @@ public:
         auto toasts = std::make_unique<engine::RecordingToasts>();
         toasts_ = toasts.get();
         engine::Services::Install(std::move(toasts));
-        AddMissing();
     }
 
-    // Rebuilds the scene on the same store and adds the missing objects again.
-    void Restart() {
-        game.Restart();
-        AddMissing();
-    }
+    // Rebuilds the scene on the same store.
+    void Restart() { game.Restart(); }
 
     GameManager* Board() const { return game.Board(); }
     ShopManager* Shop() const { return ShopManager::Instance(); }
@@ -86,35 +110,7 @@ public:
     GameHarness game;
 
 private:
-    void AddMissing() {
-        using PoolEnums::PoolId;
-        engine::GameObject* probe = PoolExtension::GetPool(PoolId::BaseItemBox, false);
-        const bool hasBoxes = probe && probe->GetComponent<BoxBehaviour>();
-        if (probe) PoolExtension::SetPool(PoolId::BaseItemBox, probe);
-        if (!hasBoxes) {
-            const BoxData pictures = BoxData::Load();
-            for (int i = 0; i < 24; ++i)
-                PoolExtension::SetPool(PoolId::BaseItemBox, BoxBehaviour::CreateTemplate(nullptr, pictures));
-        }
-        if (!FreeCarManager::Instance()) {
-            engine::GameObject* object = engine::GameObject::Create("FreeCarManager");
-            auto* offer = object->AddComponent<FreeCarManager>();
-            offer->panel = engine::GameObject::Create("FreeCarPanel", object->transform());
-            offer->panel->SetActive(false);
-        }
-        if (!ShopManager::Instance()) {
-            details_ = std::make_unique<ItemShopDetail>(ItemShopDetail::Load());
-            prices_ = std::make_unique<ItemDiamondPrices>(ItemDiamondPrices::Load());
-            auto* shop = engine::GameObject::Create("Shop")->AddComponent<ShopManager>();
-            shop->_ItemShopDetail = details_.get();
-            shop->_ItemDiamondPrices = prices_.get();
-        }
-        game.RunFrames(1);
-    }
-
     engine::RecordingToasts* toasts_ = nullptr;
-    std::unique_ptr<ItemShopDetail> details_;
-    std::unique_ptr<ItemDiamondPrices> prices_;
 };
 
 }  // namespace shoptest

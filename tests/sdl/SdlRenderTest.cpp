@@ -154,6 +154,30 @@ TEST_F(SdlRenderTest, SpritesFlipAndTintAndFollowTheCamera) {
     EXPECT_PRED2(Close, d.At(PixelX(-1.4f), y), left);
 }
 
+TEST_F(SdlRenderTest, PositiveAnglesTurnCounterClockwise) {
+    // Half-filled bars: the filled half starts on the left, so a quarter turn to the left
+    // puts it below the centre. One bar shows a picture, the other is a plain colour.
+    for (const char* art : {"board/cell", ""}) {
+        const float x = *art ? -1.5f : 1.5f;
+        engine::Image* bar = Rect(art, {x, 0}, {2, 0.4f}, {1, 0, 0, 1});
+        bar->sprite.name = art;
+        bar->filled = true;
+        bar->fillAmount = 0.5f;
+        bar->transform()->SetLocalEulerAngles({0, 0, 90});
+    }
+    Frame();
+    const auto file = dir_ / "turned.png";
+    ASSERT_TRUE(backend_->SaveScreenshot(file));
+    sdltest::Picture png(file);
+    ASSERT_TRUE(png.loaded());
+    for (float x : {-1.5f, 1.5f}) {
+        const Rgb below = png.At(PixelX(x), PixelY(-0.5f));
+        EXPECT_FALSE(Near(below, Sky(), 30)) << x << " " << below;
+        EXPECT_GT(below.r, below.g + 30) << x << " " << below;
+        EXPECT_PRED2(Close, png.At(PixelX(x), PixelY(0.5f)), Sky());
+    }
+}
+
 TEST_F(SdlRenderTest, TextIsRenderedOnceUntilItChanges) {
     GameObject* o = GameObject::Create("counter");
     auto* text = o->AddComponent<engine::Text>();
@@ -231,6 +255,21 @@ TEST_F(SdlRenderTest, ParticleBurstSpreadsAndFades) {
     Frame(70);  // over
     EXPECT_FALSE(fx->isPlaying());
     EXPECT_EQ(lit("late.png"), 0);
+
+    // Hidden, then shown and played again, as a pooled effect is: a fresh burst.
+    o->SetActive(false);
+    Frame(3);
+    o->SetActive(true);
+    fx->Play();
+    Frame(12);
+    EXPECT_NEAR(lit("again.png"), early, early / 5);
+    // Played again while still playing: the burst starts over instead of ending early.
+    Frame(40);
+    ASSERT_TRUE(fx->isPlaying());
+    fx->Play();
+    Frame(30);
+    EXPECT_TRUE(fx->isPlaying());
+    EXPECT_GT(lit("replayed.png"), 0);
 }
 
 TEST_F(SdlRenderTest, MissingPictureDrawsNothingAndIsReportedOnce) {

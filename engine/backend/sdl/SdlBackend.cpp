@@ -44,6 +44,9 @@ SdlBackend::SdlBackend(World& world, SdlBackendOptions options) : world_(world),
         throw std::runtime_error("SDL window: " + error);
     }
     const bool software = options_.softwareRenderer || offscreen_;
+    // Drawn in memory and shown as is: no GL texture behind the window's pixels, which
+    // would cost a full-screen upload every frame.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl_ = SDL_CreateRenderer(window_, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
     if (!sdl_ && !software) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) {

@@ -5,7 +5,9 @@
 // The frame rate follows the world's target frame rate (30 or 60).
 //
 // Pointer: the mouse, or the first finger on a touch screen (the mouse events SDL
-// makes from touches are ignored, so a touch counts once). Window minimised or the app
+// makes from touches are ignored, so a touch counts once); losing the window's focus
+// ends a press. Keys reach the focused input field: typing, backspace, return (ends
+// the edit), ctrl+C / ctrl+V through the installed clipboard. Window minimised or the app
 // sent to the background: the world receives OnApplicationPause(true), and (false)
 // when it comes back.
 #include <filesystem>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "engine/core/GameObject.h"
@@ -104,13 +105,8 @@ void SdlRenderer::Draw(World& world) {
     }
     texts_.EndFrame();
     if (frame_ % 120 == 0) {
-        for (auto it = particleSeen_.begin(); it != particleSeen_.end();) {
-            if (frame_ - it->second > 120) {
-                particleStarts_.erase(it->first);
-                it = particleSeen_.erase(it);
-            } else {
-                ++it;
-            }
+        for (auto it = particles_.begin(); it != particles_.end();) {
+            it = frame_ - it->second.seen > 120 ? particles_.erase(it) : std::next(it);
         }
     }
 }
@@ -146,12 +142,14 @@ void SdlRenderer::Collect(GameObject* object, float alpha) {
             if (!c->enabled()) continue;
             Component* raw = c.get();
             if (auto* p = dynamic_cast<ParticleEffect*>(raw)) {
-                if (!p->isPlaying()) {
-                    particleStarts_.erase(p->GetInstanceID());
-                    continue;
-                }
-                particleStarts_.try_emplace(p->GetInstanceID(), now_);
-                particleSeen_[p->GetInstanceID()] = frame_;
+                if (!p->isPlaying()) continue;
+                // A burst starts when it is first seen playing, also after its object
+                // was hidden a while (pooled effects are played again from the start).
+                auto [it, added] = particles_.try_emplace(p->GetInstanceID(), Burst{now_, frame_});
+                Burst& burst = it->second;
+                const bool overdue = !p->loop && now_ - burst.start > std::max(p->duration, 0.0f) + 1e-6;
+                if (!added && (burst.seen + 1 != frame_ || overdue)) burst.start = now_;
+                burst.seen = frame_;
                 items_.push_back({baseOrder == INT_MIN ? kParticleOrder : baseOrder + 1, seq_++, Kind::Particles, raw, alpha});
             } else if (auto* f = dynamic_cast<InputField*>(raw)) {
                 if (f->focused && !focused_) focused_ = f;
@@ -179,8 +177,13 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, Vector2 c, float w, float h, fl
         SDL_SetTextureAlphaMod(texture, a);
         const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
         const SDL_FPoint pivot{w * 0.5f, h * 0.5f};  // the centre of the whole picture, also when filled
-        SDL_RenderCopyExF(renderer_, texture, fill < 1 ? &src : nullptr, &dst, -degrees, &pivot,
-                          static_cast<SDL_RendererFlip>(flip));
+        // The plain copy is much cheaper on the software renderer.
+        if (flip == 0 && std::fabs(degrees) < 0.01f) {
+            SDL_RenderCopyF(renderer_, texture, fill < 1 ? &src : nullptr, &dst);
+        } else {
+            SDL_RenderCopyExF(renderer_, texture, fill < 1 ? &src : nullptr, &dst, -degrees, &pivot,
+                              static_cast<SDL_RendererFlip>(flip));
+        }
         ++drawn_;
         return;
     }
@@ -249,10 +252,10 @@ void SdlRenderer::DrawText(const Text& text, float alpha) {
 }
 
 void SdlRenderer::DrawParticles(const ParticleEffect& effect, float alpha) {
-    auto it = particleStarts_.find(effect.GetInstanceID());
-    if (it == particleStarts_.end()) return;
+    auto it = particles_.find(effect.GetInstanceID());
+    if (it == particles_.end()) return;
     const float duration = effect.duration > 0 ? effect.duration : 1;
-    float t = static_cast<float>((now_ - it->second) / duration);
+    float t = static_cast<float>((now_ - it->second.start) / duration);
     if (effect.loop) t -= std::floor(t);
     t = std::clamp(t, 0.0f, 1.0f);
     const Transform* tr = effect.transform();

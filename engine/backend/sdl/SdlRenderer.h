@@ -3,8 +3,9 @@
 // sprites, images (plain rectangles when they have no picture, horizontal fill bars),
 // texts, particle bursts and input fields, in sorting order (higher on top; equal
 // orders keep the hierarchy's order). Canvas groups multiply the alpha of everything
-// below them. Pictures are art files under <data root>/art/<name>.svg (or .png),
-// loaded once per name.
+// below them; light texts get a soft drop shadow. Pictures are art files under
+// <data root>/art/<name>.svg (or .png), loaded once per name. Positive angles turn
+// counter-clockwise, as the engine's z rotation does.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -81,8 +82,11 @@ private:
     std::vector<Item> items_;
     std::uint32_t seq_ = 0;
     std::unordered_map<std::string, SDL_Texture*> textures_;  // null: no such file (reported once)
-    std::unordered_map<int, double> particleStarts_;           // effect id -> game time its burst began
-    std::unordered_map<int, std::uint64_t> particleSeen_;
+    struct Burst {
+        double start;        // game time the burst began
+        std::uint64_t seen;  // last frame it was drawn
+    };
+    std::unordered_map<int, Burst> particles_;  // by effect id
     std::uint64_t frame_ = 0;
     Ref<InputField> focused_;
     int drawn_ = 0;

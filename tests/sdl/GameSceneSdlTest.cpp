@@ -1,9 +1,11 @@
-// The game scene drawn by the SDL backend on the offscreen driver: a fresh start, then
-// two cars merged and one sent to the track. The pictures are kept under
+// The game scene through the SDL backend on the offscreen driver. Screenshots of a fresh
+// start, then of two cars merged and one sent to the track, are kept under
 // <build>/screenshots/ for a look; the checks read them back at the places the layout
-// gives (cells, globe, road, counter, trash).
+// gives (cells, globe, road, counter, trash). Also: a drag and a tap on the quick-buy
+// button made of SDL mouse events, and the sounds the scene asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -11,6 +13,9 @@
 #include "board/NodeComponent.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/services/Audio.h"
+#include "state/PlayerData.h"
+#include "ui/UIGameManager.h"
 #include "tests/harness/GameHarness.h"
 #include "tests/sdl/SdlFixture.h"
 
@@ -27,7 +32,7 @@ bool Paint(Rgb c) {
     return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 70 && !Near(c, {140, 204, 242}, 40);
 }
 
-class GameSceneScreenshotTest : public ::testing::Test {
+class GameSceneSdlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -54,9 +59,18 @@ protected:
     std::filesystem::path dir_ = std::filesystem::path(CARMERGE_BINARY_DIR) / "screenshots";
 };
 
-TEST_F(GameSceneScreenshotTest, BoardTrackAndCountersAreWhereTheLayoutPutsThem) {
+const carmerge::SceneLayout& Layout(const GameHarness& game) { return game.SceneValues().layout; }
+
+// Cars up to level 5 already met, so a merge opens no unlock panel over the board.
+void KnownCars() {
+    PlayerData::LastLevelUnlocked = 5;
+    PlayerData::SaveUnlockItemLevel();
+}
+
+TEST_F(GameSceneSdlTest, BoardTrackAndCountersAreWhereTheLayoutPutsThem) {
     carmerge::testing::HarnessOptions options;
     options.completeFirstTutorial = true;
+    options.preparePlayer = KnownCars;
     GameHarness game(options);
     game.RunSeconds(2);
     engine::SdlBackendOptions window;
@@ -138,9 +152,10 @@ void PushMouse(Uint32 type, engine::Vector2 at) {
     SDL_PushEvent(&e);
 }
 
-TEST_F(GameSceneScreenshotTest, MouseDragThroughSdlEventsMergesTwoCars) {
+TEST_F(GameSceneSdlTest, MouseDragThroughSdlEventsMergesTwoCars) {
     carmerge::testing::HarnessOptions options;
     options.completeFirstTutorial = true;
+    options.preparePlayer = KnownCars;
     GameHarness game(options);
     engine::SdlBackendOptions window;
     window.hidden = true;
@@ -163,6 +178,59 @@ TEST_F(GameSceneScreenshotTest, MouseDragThroughSdlEventsMergesTwoCars) {
     EXPECT_EQ(game.ItemAt(0, 0), nullptr);
     ASSERT_NE(game.ItemAt(0, 2), nullptr);
     EXPECT_EQ(game.ItemAt(0, 2)->GetLevel(), 2);
+}
+
+TEST_F(GameSceneSdlTest, QuickBuyClickThroughSdlEventsPutsACarOnTheBoard) {
+    carmerge::testing::HarnessOptions options;
+    options.completeFirstTutorial = true;
+    options.preparePlayer = [] {
+        KnownCars();
+        PlayerData::Coins = 5000;
+        PlayerData::CoinUnit = 0;
+        PlayerData::SaveCoins();
+    };
+    GameHarness game(options);
+    engine::SdlBackendOptions window;
+    window.hidden = true;
+    engine::SdlBackend backend(game.World(), window);
+    backend.RunFrame(1.0 / 60);
+    UIGameManager* hud = UIGameManager::Instance();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->transform_box);
+    auto cars = [&] {
+        int n = 0;
+        for (int r = 0; r < Layout(game)._MaxRow; ++r)
+            for (int c = 0; c < Layout(game)._MaxColumn; ++c) n += game.ItemAt(r, c) != nullptr;
+        return n;
+    };
+    ASSERT_EQ(cars(), 0);
+
+    const engine::Vector2 at = backend.renderer().ToScreen(hud->transform_box->transform()->position());
+    PushMouse(SDL_MOUSEBUTTONDOWN, at);
+    backend.RunFrame(1.0 / 60);
+    PushMouse(SDL_MOUSEBUTTONUP, at);
+    for (int i = 0; i < 180; ++i) backend.RunFrame(1.0 / 60);
+
+    EXPECT_EQ(cars(), 1);
+    EXPECT_LT(PlayerData::Coins, 5000);
+}
+
+TEST_F(GameSceneSdlTest, BoardStartsTheMusicAndAMergeSounds) {
+    carmerge::testing::HarnessOptions options;
+    options.completeFirstTutorial = true;
+    options.preparePlayer = KnownCars;
+    GameHarness game(options);
+    game.RunSeconds(1.2);
+    const engine::NullAudio& audio = game.Audio();
+    EXPECT_EQ(audio.Issued(engine::AudioChannel::Music), (std::vector<std::string>{"music_main"}));
+    EXPECT_FLOAT_EQ(audio.volume(engine::AudioChannel::Music), 0.7f);
+
+    ASSERT_NE(game.PlaceCar(1, 0, 0), nullptr);
+    ASSERT_NE(game.PlaceCar(1, 0, 1), nullptr);
+    game.DragTo(game.CellPoint(0, 0), game.CellPoint(0, 1));
+    game.RunSeconds(1.5);
+    const std::vector<std::string> effects = audio.Issued(engine::AudioChannel::Effects);
+    EXPECT_NE(std::find(effects.begin(), effects.end(), "merge"), effects.end());
 }
 
 }  // namespace

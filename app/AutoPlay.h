@@ -1,0 +1,25 @@
+#pragma once
+// A steady player for headless runs: merges equal cars (calling a running car back to
+// meet its twin), keeps the track full with the best cars (swapping a better parked car
+// for the worst running one), opens boxes, and buys a car whenever a cell is free and
+// the coins suffice; a gesture every half second, through the real pointer. Prints
+// each new player level and car level with the minutes it took. Used to check that the
+// designer data keeps the economy playable (data/README.md).
+#include <cstdio>
+
+namespace engine {
+class HeadlessBackend;
+class World;
+}  // namespace engine
+
+namespace carmerge {
+
+enum class AutoBuyer {
+    QuickBuy,  // always a level-1 car, as the quick-buy button sells at first
+    Shop,      // the level sold for coins that gives most level-1 cars per coin
+};
+
+void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double seconds, AutoBuyer buyer,
+              std::FILE* out);
+
+}  // namespace carmerge

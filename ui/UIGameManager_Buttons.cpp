@@ -1,0 +1,111 @@
+#include "ui/UIGameManager.h"
+
+#include "engine/core/Log.h"
+#include "frame/ApplicationManager.h"
+#include "frame/GameConfig.h"
+#include "progression/ShopManager.h"
+#include "ui/SoundManagerExtension.h"
+
+bool UIGameManager::BeginButton(const char* analyticsName) {
+    if (!_IsInteractReady) return false;
+    SoundManagerExtension::PlayAudioSound(this, SoundId::TapOnButton);
+    if (analyticsName) RecordTouchButton(analyticsName);
+    return true;
+}
+
+// The analytics controller is not part of the game yet.
+void UIGameManager::RecordTouchButton(const char* name) { engine::Log().debug("UIGameManager: touch {}", name); }
+
+// Panels that are not part of the game yet: the button only sounds.
+void UIGameManager::OpenAbsentPanel(const char* controller) {
+    engine::Log().debug("UIGameManager: no {} in the scene", controller);
+}
+
+// The tutorial controller is not part of the game yet.
+void UIGameManager::CompleteTutorialHowToPlay() {
+    engine::Log().debug("UIGameManager: no tutorial controller, HowToPlayGame not posted");
+}
+
+void UIGameManager::OpenShop() {
+    if (!BeginButton("find_shop")) return;
+    if (ShopManager* shop = ShopManager::Instance()) shop->EnableHud();
+}
+
+void UIGameManager::OpenKittyShop() {
+    if (!BeginButton("find_kitty_shop")) return;
+    if (ShopManager* shop = ShopManager::Instance()) shop->EnableItemShop();
+    CompleteTutorialHowToPlay();
+    SetStateNoticeShop(false);
+}
+
+void UIGameManager::OpenUpgradeShop() {
+    if (!BeginButton("find_upgrade_shop")) return;
+    if (ShopManager* shop = ShopManager::Instance()) shop->EnableEquipmentShop();
+    CompleteTutorialHowToPlay();
+    SetStateNoticeEquipments(false);
+}
+
+void UIGameManager::OpenSpeedUp() {
+    if (!BeginButton("find_speed_up")) return;
+    OpenAbsentPanel("SpeedUpManager");
+    CompleteTutorialHowToPlay();
+}
+
+void UIGameManager::OpenTradeCoca() {
+    if (!BeginButton("find_exchange")) return;
+    OpenAbsentPanel("CocaManager");
+}
+
+void UIGameManager::OpenDiamondsShop() {
+    if (!BeginButton("find_diamonds")) return;
+    OpenAbsentPanel("DiamondManager");
+}
+
+void UIGameManager::OpenWheelLucky() {
+    if (!BeginButton("find_wheel_lucky")) return;
+    ApplicationManager* application = ApplicationManager::Instance();
+    if (application && application->AlertLevelRequire(GameConfig::UnlockLuckyWheelLevel)) return;
+    OpenAbsentPanel("WheelLuckyManager");
+}
+
+void UIGameManager::OpenMission() {
+    if (!BeginButton("find_mission")) return;
+    ApplicationManager* application = ApplicationManager::Instance();
+    if (application && application->AlertLevelRequire(GameConfig::UnlockMissionLevel)) return;
+    OpenAbsentPanel("UIMissionManager");
+}
+
+void UIGameManager::InteractBoostShop() {
+    if (!BeginButton("find_boost_shop")) return;
+    ApplicationManager* application = ApplicationManager::Instance();
+    if (application && application->AlertLevelRequire(GameConfig::UnlockBoosterLevel)) return;
+    OpenAbsentPanel("BoostManager");
+}
+
+void UIGameManager::InteractMoreCash() {
+    if (!BeginButton("find_more_cash")) return;
+    OpenAbsentPanel("MoreCashManager panel");
+}
+
+void UIGameManager::OpenSettings() {
+    if (!BeginButton("find_settings")) return;
+    OpenAbsentPanel("SettingManager");
+}
+
+void UIGameManager::InteractFoodShop() { BeginButton("find_food_shop"); }
+
+void UIGameManager::OpenInvition() {
+    if (!BeginButton(nullptr)) return;
+    OpenAbsentPanel("InviteManager (OpenInvition)");
+}
+
+void UIGameManager::OpenRedeem() {
+    if (!BeginButton(nullptr)) return;
+    // The "ClickCash" analytics event would be logged here; its failure is ignored.
+    OpenAbsentPanel("InviteManager (OpenRedeem)");
+}
+
+void UIGameManager::OpenGoogle() {
+    if (!BeginButton(nullptr)) return;
+    OpenAbsentPanel("InviteManager (OpenGoogle)");
+}
