@@ -31,6 +31,7 @@
 #include "income/GameMovingManager.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/ShopManager.h"
+#include "progression/ShopViews.h"
 #include "progression/UnlockManager.h"
 #include "ui/ApplicationLanguage.h"
 #include "ui/UIGameManager.h"
@@ -269,6 +270,8 @@ void BuildShop(const SceneData& data) {
     auto* shop = GameObject::Create("Shop")->AddComponent<ShopManager>();
     shop->_ItemShopDetail = &*data.shopDetail;
     shop->_ItemDiamondPrices = &*data.diamondPrices;
+    // The visible panels; the shop's start-up reads the fields they set.
+    if (data.shopLayout) ShopViews::Build(*shop, *data.shopLayout);
 }
 
 // The HUD, over everything else: its counters become the board's running-car counter
@@ -291,8 +294,10 @@ void BuildHud(const SceneData& data, GameObject* canvas) {
 // the HUD on the same canvas.
 void BuildLevelPanels(const SceneData& data, GameObject* canvas) {
     if (!data.rewardLevelup || !data.dollarLevelUp || !data.dollarUnlock) return;
-    LevelPlayerManager::Build(canvas->transform(), &*data.rewardLevelup, &*data.dollarLevelUp);
-    UnlockManager::Build(canvas->transform(), data.shopDetail ? &*data.shopDetail : nullptr, &*data.dollarUnlock);
+    LevelPlayerManager::Build(canvas->transform(), &*data.rewardLevelup, &*data.dollarLevelUp,
+                              data.levelUpLayout ? &*data.levelUpLayout : nullptr);
+    UnlockManager::Build(canvas->transform(), data.shopDetail ? &*data.shopDetail : nullptr, &*data.dollarUnlock,
+                         data.unlockLayout ? &*data.unlockLayout : nullptr);
 }
 
 }  // namespace
@@ -307,9 +312,14 @@ PoolTemplate GameScene::TemplateFor(std::int32_t poolId, const SceneData& data) 
             const BoxData* pictures = &*data.boxes;
             return [pictures](engine::Transform* parent) { return BoxBehaviour::CreateTemplate(parent, *pictures); };
         }
-        case PoolId::InteractEquipmentView:
+        case PoolId::InteractEquipmentView: {
+            if (data.shopLayout) {
+                const ShopLayout* layout = &*data.shopLayout;
+                return [layout](engine::Transform* parent) { return ShopViews::CreateEquipmentRow(parent, *layout); };
+            }
             // A bare row: the shop adds its equipment view when it takes one.
             return [](engine::Transform* parent) { return GameObject::Create("EquipmentRow", parent, false); };
+        }
         case PoolId::FxRaiseGold:
         case PoolId::FxUIRaiseGold:
             return [poolId](engine::Transform* parent) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "frame/PoolEnums.h"
+#include "progression/LevelPlayerManager.h"
+#include "progression/UnlockManager.h"
 #include "state/PlayerData.h"
 
 namespace carmerge {
@@ -197,10 +199,13 @@ SceneData SceneData::Load() {
         data.shopDetail = ItemShopDetail::Load();
         data.diamondPrices = ItemDiamondPrices::Load();
     }
+    if (std::filesystem::exists(engine::DataPath("shop_layout.json"))) data.shopLayout = ShopLayout::Load();
     if (std::filesystem::exists(engine::DataPath("levelup.json"))) {
         data.rewardLevelup = RewardLevelup::Load();
         data.dollarLevelUp = DollarBonus::Load("DollarBonusLevelUp");
         data.dollarUnlock = DollarBonus::Load("DollarBonusUnlock");
+        data.levelUpLayout = PanelLayout::Load("LevelUpPanel", LevelPlayerManager::LayoutNames());
+        data.unlockLayout = PanelLayout::Load("UnlockPanel", UnlockManager::LayoutNames());
     }
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;

@@ -25,7 +25,9 @@
 #include "progression/DollarBonus.h"
 #include "progression/ItemDiamondPrices.h"
 #include "progression/ItemShopDetail.h"
+#include "progression/LevelPlayerManager_Layout.h"
 #include "progression/RewardLevelup.h"
+#include "progression/ShopLayout.h"
 #include "state/Unit.h"
 #include "ui/HudLayout.h"
 #include "ui/SoundRegister.h"
@@ -86,8 +88,10 @@ struct SceneData {
     std::optional<BoxData> boxes;                      // data/boxes.json, when shipped
     std::optional<ItemShopDetail> shopDetail;          // data/shop.json, when shipped
     std::optional<ItemDiamondPrices> diamondPrices;
+    std::optional<ShopLayout> shopLayout;              // data/shop_layout.json, when shipped
     std::optional<RewardLevelup> rewardLevelup;        // data/levelup.json, when shipped
     std::optional<DollarBonus> dollarLevelUp, dollarUnlock;
+    std::optional<PanelLayout> levelUpLayout, unlockLayout;
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 

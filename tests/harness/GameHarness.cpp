@@ -20,6 +20,7 @@
 #include "frame/PoolManager.h"
 #include "income/EarningManager.h"
 #include "income/GameMovingManager.h"
+#include "progression/ShopManager.h"
 #include "state/DataHelper.h"
 #include "state/Helper.h"
 #include "state/PlayerData.h"
@@ -43,6 +44,8 @@ void ResetProcessStatics() {
     DataHelper::ResetForTests();
     PlayerData::ResetForTests();
     ApplicationManager::IsGameReady = false;
+    ShopManager::IsEnabledItemShop = false;
+    ShopManager::IsEnableEquipmentShop = false;
     Contains::StartIndexPoint = 0;
     Contains::ExpNeedReach = 0;
     Contains::NumberTimeOpenShop = 0;

@@ -10,8 +10,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Widgets.h"
 #include "progression/DollarBonus.h"
+#include "progression/LevelPlayerManager.h"
+#include "progression/LevelPlayerManager_Layout.h"
 #include "progression/RewardLevelup.h"
+#include "progression/UnlockManager.h"
 
 namespace {
 
@@ -126,4 +131,45 @@ TEST(LevelRewardTest, ShippedRewardsHaveARowForEveryPlayerLevel) {
             EXPECT_GE(row.coins_reward, 1000) << "level " << level;
         }
     }
+}
+
+TEST(LevelPanelLayoutTest, RowsMoveResizeAndRepaintThePanelObjectsByName) {
+    const std::string_view known[] = {"ButtonClose", "TextLevel"};
+    const PanelLayout layout = PanelLayout::Parse(nlohmann::json::parse(R"({"_Elements": [
+        {"Name": "ButtonClose", "Position": [2.5, -3], "Size": [2, 0.8], "Sprite": "ui/icon_close"},
+        {"Name": "TextLevel", "FontSize": 0.9}]})"),
+                                                  engine::DataContext("levelup.json", "LevelUpPanel"), known);
+    engine::World world;
+    const RewardLevelup rewards = RewardLevelup::Load();
+    const DollarBonus bonus = DollarBonus::Load("DollarBonusLevelUp");
+    LevelPlayerManager* panel = LevelPlayerManager::Build(nullptr, &rewards, &bonus, &layout);
+    engine::GameObject* close = panel->transform_close_reward.get();
+    EXPECT_FLOAT_EQ(close->transform()->localPosition().x, 2.5f);
+    EXPECT_FLOAT_EQ(close->transform()->localPosition().y, -3);
+    EXPECT_FLOAT_EQ(close->GetComponent<engine::SpriteRenderer>()->size.x, 2);
+    EXPECT_FLOAT_EQ(close->GetComponent<engine::Button>()->size.y, 0.8f);
+    EXPECT_EQ(close->GetComponent<engine::SpriteRenderer>()->sprite.name, "ui/icon_close");
+    EXPECT_FLOAT_EQ(panel->text_level->fontSize, 0.9f);
+    // Objects without a row keep the builder's values.
+    EXPECT_EQ(panel->transform_double_reward->GetComponent<engine::SpriteRenderer>()->sprite.name, "ui/button");
+}
+
+TEST(LevelPanelLayoutTest, ShippedLayoutsNameOnlyObjectsOfTheirPanel) {
+    EXPECT_NO_THROW(PanelLayout::Load("LevelUpPanel", LevelPlayerManager::LayoutNames()));
+    EXPECT_NO_THROW(PanelLayout::Load("UnlockPanel", UnlockManager::LayoutNames()));
+
+    auto parse = [](const char* json) {
+        return [json] {
+            const std::string_view known[] = {"Board"};
+            PanelLayout::Parse(nlohmann::json::parse(json), engine::DataContext("levelup.json", "UnlockPanel"), known);
+        };
+    };
+    EXPECT_EQ(FieldOfError(parse(R"({"_Elements": [{"Name": "Bord", "Position": [0, 1]}]})")),
+              "UnlockPanel._Elements[0].Name");
+    EXPECT_EQ(FieldOfError(parse(R"({"_Elements": [{"Name": "Board"}, {"Name": "Board"}]})")),
+              "UnlockPanel._Elements[1].Name");
+    EXPECT_EQ(FieldOfError(parse(R"({"_Elements": [{"Name": "Board", "Size": [0, 1]}]})")),
+              "UnlockPanel._Elements[0].Size");
+    EXPECT_EQ(FieldOfError(parse(R"({"_Elements": [{"Name": "Board", "Position": [1]}]})")),
+              "UnlockPanel._Elements[0].Position");
 }
