@@ -73,13 +73,18 @@ engine::Vector2 ReadSize(const nlohmann::json& object, engine::Vector2 fallback,
     return {size.x, size.y};
 }
 
-engine::Color ReadColor(const nlohmann::json& object, engine::Color fallback, const engine::DataContext& at) {
-    if (!object.contains("Color")) return fallback;
-    std::vector<float> rgba = engine::Require<std::vector<float>>(object, "Color", at);
-    if (rgba.size() != 3 && rgba.size() != 4) at.Field("Color").Fail("expected [r, g, b] or [r, g, b, a]");
+engine::Color ReadColorValue(const nlohmann::json& value, const engine::DataContext& at) {
+    std::vector<float> rgba = engine::As<std::vector<float>>(value, at);
+    if (rgba.size() != 3 && rgba.size() != 4) at.Fail("expected [r, g, b] or [r, g, b, a]");
     for (float channel : rgba)
-        if (!(channel >= 0 && channel <= 1)) at.Field("Color").Fail("each channel is between 0 and 1");
+        if (!(channel >= 0 && channel <= 1)) at.Fail("each channel is between 0 and 1");
     return {rgba[0], rgba[1], rgba[2], rgba.size() == 4 ? rgba[3] : 1.0f};
+}
+
+engine::Color ReadColor(const nlohmann::json& object, std::string_view field, engine::Color fallback,
+                        const engine::DataContext& at) {
+    const nlohmann::json* value = engine::FindMember(object, field, at);
+    return value ? ReadColorValue(*value, at.Field(field)) : fallback;
 }
 
 engine::Text::Align ReadAlign(const nlohmann::json& object, const engine::DataContext& at) {
@@ -123,7 +128,7 @@ ShopPanelLayout ParsePanel(const nlohmann::json& document, std::string_view sect
         element.position = ReadPoint(row, "Position", rowAt);
         element.size = ReadSize(row, element.size, rowAt);
         element.sprite = engine::Optional<std::string>(row, "Sprite", "", rowAt);
-        element.color = ReadColor(row, element.color, rowAt);
+        element.color = ReadColor(row, "Color", element.color, rowAt);
         element.fontSize = engine::Optional<float>(row, "FontSize", element.fontSize, rowAt);
         if (!(element.fontSize > 0)) rowAt.Field("FontSize").Fail("must be above 0");
         element.align = ReadAlign(row, rowAt);
@@ -188,6 +193,7 @@ ShopLayout ShopLayout::Parse(const nlohmann::json& document, const engine::DataC
     layout.sortingOrder = engine::Optional<int>(document, "SortingOrder", layout.sortingOrder, at);
     layout.rowSpacing = engine::Optional<float>(document, "RowSpacing", layout.rowSpacing, at);
     if (!(layout.rowSpacing > 0)) at.Field("RowSpacing").Fail("must be above 0");
+    layout.disabledTint = ReadColor(document, "DisabledTint", layout.disabledTint, at);
     layout.shop = ParsePanel(document, kShop, at);
     layout.itemShop = ParsePanel(document, kItemShop, at);
     layout.upgradeShop = ParsePanel(document, kUpgradeShop, at);

@@ -70,6 +70,7 @@ struct ShopLayout {
 
     int sortingOrder = 100;  // the shade; every element draws one above its parent
     float rowSpacing = 2;    // world units between two rows, top to bottom
+    engine::Color disabledTint{0.5f, 0.5f, 0.5f, 1};  // buttons that cannot be pressed
     ShopPanelLayout shop, itemShop, upgradeShop, equipmentRow;
     EquipmentImage equipmentImage;
 

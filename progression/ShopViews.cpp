@@ -10,6 +10,7 @@
 #include "frame/GameData.h"
 #include "frame/PoolEnums.h"
 #include "frame/PoolExtension.h"
+#include "frame/PoolManager.h"
 #include "income/UIEquipmentView.h"
 #include "progression/ShopManager.h"
 #include "progression/UIItemView.h"
@@ -34,7 +35,7 @@ public:
 
     // Creates the section's elements under `root`; a top-level element draws at
     // `baseOrder` + 1 and every child one above its parent.
-    void Build(const ShopPanelLayout& layout, GameObject* root, int baseOrder) {
+    void Build(const ShopPanelLayout& layout, GameObject* root, int baseOrder, engine::Color disabledTint) {
         for (const ShopElement& element : layout.elements) {
             engine::Transform* parent = root->transform();
             int order = baseOrder + 1;
@@ -45,7 +46,7 @@ public:
             GameObject* object = GameObject::Create(element.name, parent);
             object->transform()->SetLocalPosition(element.position);
             objects_.emplace(element.name, Built{object, order});
-            AddWidgets(element, object, order);
+            AddWidgets(element, object, order, disabledTint);
         }
     }
 
@@ -55,25 +56,32 @@ private:
         int order;
     };
 
-    static void AddPicture(const ShopElement& element, GameObject* object, int order) {
+    static engine::SpriteRenderer* AddPicture(const ShopElement& element, GameObject* object, int order) {
         auto* picture = object->AddComponent<engine::SpriteRenderer>();
         picture->sprite.name = element.sprite;
         picture->color = element.color;
         picture->size = element.size;
         picture->sortingOrder = order;
         picture->flipX = element.flipX;
+        return picture;
     }
 
-    static void AddWidgets(const ShopElement& element, GameObject* object, int order) {
+    static void AddWidgets(const ShopElement& element, GameObject* object, int order, engine::Color disabledTint) {
         switch (element.kind) {
             case ShopKind::Picture:
             case ShopKind::Banner:
             case ShopKind::Decor: AddPicture(element, object, order); break;
             case ShopKind::Button: {
-                AddPicture(element, object, order);
+                engine::SpriteRenderer* picture = AddPicture(element, object, order);
                 auto* button = object->AddComponent<engine::Button>();
                 button->size = element.size;
                 button->sortingOrder = order;
+                auto* tint = object->AddComponent<UIButtonTint>();
+                tint->button = button;
+                tint->picture = picture;
+                tint->enabled_color = element.color;
+                tint->disabled_color = {element.color.r * disabledTint.r, element.color.g * disabledTint.g,
+                                        element.color.b * disabledTint.b, element.color.a * disabledTint.a};
                 break;
             }
             case ShopKind::Text: {
@@ -143,19 +151,19 @@ void CloseShopOnClick(engine::Button* button, ShopManager& shop) {
 GameObject* ShopViews::Build(ShopManager& shop, const ShopLayout& layout) {
     GameObject* root = GameObject::Create("ShopView", shop.transform());
     BuiltPanel shade;
-    shade.Build(layout.shop, root, layout.sortingOrder - 1);
+    shade.Build(layout.shop, root, layout.sortingOrder - 1, layout.disabledTint);
     // The shade only swallows taps around the panels.
     if (auto* button = shade.Widget<engine::Button>("Shade")) button->onClick = [] {};
 
     GameObject* items = GameObject::Create("ItemShop", root->transform());
     BuiltPanel itemPanel;
-    itemPanel.Build(layout.itemShop, items, layout.sortingOrder);
+    itemPanel.Build(layout.itemShop, items, layout.sortingOrder, layout.disabledTint);
     auto* itemView = items->AddComponent<UIItemView>();
     ConnectItemView(*itemView, itemPanel);
 
     GameObject* upgrades = GameObject::Create("UpgradeShop", root->transform());
     BuiltPanel upgradePanel;
-    upgradePanel.Build(layout.upgradeShop, upgrades, layout.sortingOrder);
+    upgradePanel.Build(layout.upgradeShop, upgrades, layout.sortingOrder, layout.disabledTint);
     CloseShopOnClick(upgradePanel.Widget<engine::Button>("interact_close"), shop);
     auto* upgradeView = upgrades->AddComponent<UIUpgradePanelView>();
     upgradeView->label_title = upgradePanel.Widget<engine::Text>("label_title");
@@ -172,6 +180,10 @@ GameObject* ShopViews::Build(ShopManager& shop, const ShopLayout& layout) {
     // the pool's own template makes.
     const GameData* data = GameData::Instance();
     const int rows = data ? data->EquipmentData.GetSize() : 0;
+    if (rows > 0 && !PoolManager::Instance()) {
+        engine::Log().warn("ShopViews: no pool manager, the upgrade rows stay bare");
+        return root;
+    }
     for (int i = 0; i < rows; ++i)
         PoolExtension::SetPool(PoolEnums::PoolId::InteractEquipmentView, CreateEquipmentRow(nullptr, layout));
     return root;
@@ -182,7 +194,7 @@ GameObject* ShopViews::CreateEquipmentRow(engine::Transform* parent, const ShopL
     GameObject* row = GameObject::Create("EquipmentRow", parent, false);
     BuiltPanel built;
     // Rows lie on the upgrade panel's board, which draws one above the panel's base.
-    built.Build(layout.equipmentRow, row, layout.sortingOrder + 2);
+    built.Build(layout.equipmentRow, row, layout.sortingOrder + 2, layout.disabledTint);
 
     auto* view = row->AddComponent<UIEquipmentView>();
     view->_TextDescription = built.Widget<engine::Text>("description_equipment");
@@ -223,4 +235,12 @@ void UIUpgradePanelView::Refresh() {
     int index = 0;
     for (engine::Transform* child : grid->transform()->children())
         child->SetLocalPosition({0, -row_spacing * static_cast<float>(index++), 0});
+}
+
+void UIButtonTint::LateUpdate() {
+    const engine::Button* target = button.get();
+    engine::SpriteRenderer* drawn = picture.get();
+    if (!target || !drawn) return;
+    const engine::Color wanted = target->interactable ? enabled_color : disabled_color;
+    if (!(drawn->color == wanted)) drawn->color = wanted;
 }

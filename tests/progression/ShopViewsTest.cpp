@@ -3,9 +3,11 @@
 // buttons with the real pointer; and the layout file's checks.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,20 +37,15 @@ const ShopLayout& Layout() {
     return layout;
 }
 
-// The scene with the shop, and its panels when the scene builder does not make them.
+// The scene builder makes the shop with its panels from data/shop_layout.json.
 carmerge::testing::HarnessOptions Options(std::function<void()> preparePlayer = {}) {
-    carmerge::testing::HarnessOptions options = shoptest::Options(std::move(preparePlayer));
-    options.extendScene = [](const carmerge::SceneData& data) {
-        shoptest::AddShopObjects(data);
-        ShopManager* shop = ShopManager::Instance();
-        if (shop && !shop->shop_transform) ShopViews::Build(*shop, Layout());
-    };
-    return options;
+    return shoptest::Options(std::move(preparePlayer));
 }
 
 auto Player(int highest, double coins, int coinUnit, int diamonds = 0) {
     return Options([=] {
         PlayerData::LastLevelUnlocked = highest;
+        PlayerData::Level = highest;
         PlayerData::Coins = coins;
         PlayerData::CoinUnit = coinUnit;
         PlayerData::Diamonds = diamonds;
@@ -336,6 +333,25 @@ TEST(ShopViewsTest, UpgradeRowsShowLevelEffectPriceAndIconsOneBelowTheOther) {
     EXPECT_FALSE(scene.Shop()->IsOpen());
 }
 
+TEST(ShopViewsTest, ARowButtonFollowsTheCoinsWhileTheUpgradePanelIsOpen) {
+    ShopScene scene(Player(10, 0, 0));
+    const std::vector<UIEquipmentView*> rows = OpenUpgradePanel(scene);
+    UIEquipmentView* cash = nullptr;
+    for (UIEquipmentView* row : rows)
+        if (row->_EquipmentData->CurrencyId == static_cast<int>(CurrencyId::Cash) &&
+            row->_EquipmentData->UpgradeFromLevel <= 10)
+            cash = row;
+    ASSERT_NE(cash, nullptr);
+    EXPECT_FALSE(cash->_ButtonUpgrade.get()->interactable);
+
+    PlayerData::Coins = 500;
+    PlayerData::CoinUnit = 2;
+    ActionManagerExtension::PostActionEvent(scene.Board(), ActionEnums::ActionID::RefreshUICoins);
+    EXPECT_TRUE(cash->_ButtonUpgrade.get()->interactable);
+    scene.game.Tap(At(cash->_ButtonUpgrade.get()));
+    EXPECT_EQ(PlayerData::GetEquipmentUpgrade(static_cast<int>(cash->_EquipmentData->AbilityId)), 1);
+}
+
 TEST(ShopViewsTest, ARowAtItsMaximumLevelShowsTheMaxLabelAndADisabledButton) {
     const EquipmentGroupData equipment = EquipmentGroupData::Load();
     int capped = -1;
@@ -358,6 +374,22 @@ TEST(ShopViewsTest, ARowAtItsMaximumLevelShowsTheMaxLabelAndADisabledButton) {
     EXPECT_FALSE(row->_ButtonUpgrade.get()->interactable);
     scene.game.Tap(At(row->_ButtonUpgrade.get()));
     EXPECT_EQ(PlayerData::GetEquipmentUpgrade(static_cast<int>(top.AbilityId)), top.MaxLevel);
+}
+
+TEST(ShopLayoutTest, EveryPictureTheShippedLayoutNamesExists) {
+    const ShopLayout& layout = Layout();
+    std::vector<std::string> sprites;
+    for (const ShopPanelLayout* panel : {&layout.shop, &layout.itemShop, &layout.upgradeShop, &layout.equipmentRow})
+        for (const ShopElement& element : panel->elements)
+            if (!element.sprite.empty()) sprites.push_back(element.sprite);
+    for (const EquipmentImageProperty& icon : layout.equipmentImage._Equipment) sprites.push_back(icon.Texture.name);
+    ASSERT_FALSE(sprites.empty());
+    for (const std::string& sprite : sprites)
+        EXPECT_TRUE(std::filesystem::exists(engine::DataPath("art/" + sprite + ".svg"))) << sprite;
+    // Every ability of the shipped equipment has its row icon.
+    const EquipmentGroupData equipment = EquipmentGroupData::Load();
+    for (int i = 0; i < equipment.GetSize(); ++i)
+        EXPECT_NE(layout.equipmentImage.GetIcon(equipment.GetData(i)->AbilityId), nullptr) << equipment.GetData(i)->Name;
 }
 
 // Layout file checks: each broken copy of the shipped file names the file and field.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "board/GameManager.h"
@@ -35,7 +36,9 @@ bool Paint(Rgb c) {
 class GameSceneSdlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // CTest runs these once more in a real X window under Xvfb (see tests/CMakeLists.txt).
+        const char* driver = std::getenv("CARMERGE_TEST_VIDEODRIVER");
+        setenv("SDL_VIDEODRIVER", driver && *driver ? driver : "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::create_directories(dir_);
     }

@@ -1,0 +1,167 @@
+// The shop's car panel and upgrade panel drawn by the SDL backend on the offscreen
+// driver. The pictures are read back where the views put their elements: the car, the
+// buy button, the speed bar filled to the level's fraction, the rows, and the shade
+// that darkens the game around the panel. A good car-panel picture is kept as
+// docs/screenshot-shop.png.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "income/UIEquipmentView.h"
+#include "progression/ShopViews.h"
+#include "progression/UIItemView.h"
+#include "state/PlayerData.h"
+#include "tests/progression/ShopSceneSetup.h"
+#include "tests/sdl/SdlFixture.h"
+#include "ui/UIGameManager.h"
+
+namespace {
+
+using engine::Vector3;
+using sdltest::Near;
+using sdltest::Picture;
+using sdltest::Rgb;
+
+bool Paint(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 70; }
+bool Green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 20; }
+int Brightness(Rgb c) { return c.r + c.g + c.b; }
+
+class ShopPanelSdlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::filesystem::create_directories(dir_);
+    }
+
+    // A player who met seven car levels and can pay any coin price; the scene builder
+    // makes the shop's panels.
+    static carmerge::testing::HarnessOptions Options() {
+        return shoptest::Options([] {
+            PlayerData::LastLevelUnlocked = 7;
+            PlayerData::Level = 7;
+            PlayerData::Coins = 500;
+            PlayerData::CoinUnit = 2;
+        });
+    }
+
+    // Pixels in a rectangle of half sizes (hx, hy) world units around a point that pass the test.
+    template <class Test>
+    static int Count(const Picture& png, const engine::SdlRenderer& r, Vector3 at, float hx, float hy, Test test) {
+        const engine::Vector2 c = r.ToScreen(at);
+        const int w = static_cast<int>(hx * r.pixelsPerUnit()), h = static_cast<int>(hy * r.pixelsPerUnit());
+        int n = 0;
+        for (int y = std::max(0, static_cast<int>(c.y) - h); y < std::min(png.height(), static_cast<int>(c.y) + h); ++y)
+            for (int x = std::max(0, static_cast<int>(c.x) - w); x < std::min(png.width(), static_cast<int>(c.x) + w); ++x)
+                n += test(png.At(x, y));
+        return n;
+    }
+    static Rgb At(const Picture& png, const engine::SdlRenderer& r, Vector3 world) {
+        const engine::Vector2 p = r.ToScreen(world);
+        return png.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    std::filesystem::path Shoot(engine::SdlBackend& backend, const char* name) {
+        const auto file = dir_ / name;
+        EXPECT_TRUE(backend.SaveScreenshot(file));
+        return file;
+    }
+
+    std::filesystem::path dir_ = std::filesystem::path(CARMERGE_BINARY_DIR) / "screenshots";
+};
+
+TEST_F(ShopPanelSdlTest, TheCarPanelDrawsTheCarTheButtonsAndTheBarsOverADarkenedGame) {
+    shoptest::ShopScene scene(Options());
+    carmerge::testing::GameHarness& game = scene.game;
+    engine::SdlBackendOptions window;
+    window.hidden = true;
+    engine::SdlBackend backend(game.World(), window);
+    const engine::SdlRenderer& drawer = backend.renderer();
+    const auto before = Shoot(backend, "shop-closed.png");
+
+    game.Tap(UIGameManager::Instance()->transform_shop_button.get()->transform()->position());
+    UIItemView* panel = scene.Panel();
+    ASSERT_TRUE(scene.Shop()->IsOpen());
+    while (panel->level < 3) game.Tap(panel->interact_next.get()->transform()->position());
+    game.RunSeconds(0.5);  // the tap effects settle
+    const auto open = Shoot(backend, "shop-car-panel.png");
+
+    Picture closed(before), shot(open);
+    ASSERT_TRUE(closed.loaded() && shot.loaded());
+    EXPECT_EQ(shot.width(), 540);
+    EXPECT_EQ(shot.height(), 960);
+
+    // The car, in colour.
+    const Vector3 car = panel->sprite_renderer.get()->transform()->position();
+    EXPECT_GT(Count(shot, drawer, car, 1.2f, 0.8f, Paint), 600);
+    // Both buttons are green (coins cover both prices) and carry white text.
+    for (const engine::Button* button : {panel->interact_buy_items.get(), panel->interact_upgrade_items.get()}) {
+        const Vector3 at = button->transform()->position();
+        EXPECT_GT(Count(shot, drawer, at, 1.5f, 0.55f, Green), 2000);
+        EXPECT_GT(Count(shot, drawer, at, 1.5f, 0.55f, [](Rgb c) { return Near(c, {255, 255, 255}, 30); }), 40);
+    }
+    // The speed bar is filled from its left end to the level's fraction.
+    const engine::Image* speed = panel->speed_process.get();
+    const Vector3 bar = speed->transform()->position();
+    const float left = bar.x - speed->size.x / 2;
+    const float fill = speed->fillAmount;
+    ASSERT_GT(fill, 0.1f);
+    ASSERT_LT(fill, 0.9f);
+    EXPECT_GT(Count(shot, drawer, {left + 0.5f * fill * speed->size.x, bar.y, 0}, 0.1f, 0.1f, Green), 100);
+    EXPECT_EQ(Count(shot, drawer, {left + (fill + 1) / 2 * speed->size.x, bar.y, 0}, 0.1f, 0.1f, Green), 0);
+    // The title is drawn in the panel's ink on its cream board.
+    const Vector3 title = panel->label_shop.get()->transform()->position();
+    EXPECT_GT(Count(shot, drawer, title, 0.8f, 0.3f, [](Rgb c) { return Brightness(c) < 200; }), 50);
+
+    // Around the panel the game is still there, darkened by the shade.
+    for (const Vector3 outside : {Vector3{0, 7.4f, 0}, Vector3{-4.4f, -7.5f, 0}, Vector3{4.4f, 0, 0}}) {
+        const Rgb was = At(closed, drawer, outside), now = At(shot, drawer, outside);
+        EXPECT_LT(Brightness(now), Brightness(was) / 2 + 10) << was << " -> " << now;
+    }
+
+    if (!HasFailure()) {
+        const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / "screenshot-shop.png";
+        std::filesystem::copy_file(open, docs, std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+TEST_F(ShopPanelSdlTest, TheUpgradePanelDrawsOneRowPerEquipmentWithItsIconAndButton) {
+    shoptest::ShopScene scene(Options());
+    carmerge::testing::GameHarness& game = scene.game;
+    engine::SdlBackendOptions window;
+    window.hidden = true;
+    engine::SdlBackend backend(game.World(), window);
+    const engine::SdlRenderer& drawer = backend.renderer();
+
+    game.Tap(UIGameManager::Instance()->transform_equipments_button.get()->transform()->position());
+    ASSERT_TRUE(scene.Shop()->IsOpen());
+    game.RunFrames(2);
+    Picture shot(Shoot(backend, "shop-upgrades.png"));
+    ASSERT_TRUE(shot.loaded());
+
+    ASSERT_FALSE(scene.Shop()->equipment_view_list.empty());
+    int brightestDisabled = -1, darkestEnabled = -1;
+    for (const engine::Ref<UIEquipmentView>& ref : scene.Shop()->equipment_view_list) {
+        const UIEquipmentView* row = ref.get();
+        SCOPED_TRACE(row->_EquipmentData->Name);
+        const auto* icons = row->GetComponent<UIEquipmentRowView>();
+        const Vector3 icon = icons->icon_equipment.get()->transform()->position();
+        EXPECT_GT(Count(shot, drawer, icon, 0.5f, 0.5f, Paint), 150) << "ability icon";
+        // Every button is drawn; one that cannot be pressed is drawn darker.
+        const engine::Button* button = row->_ButtonUpgrade.get();
+        const Vector3 at = button->transform()->position();
+        EXPECT_GT(Count(shot, drawer, at, 1.0f, 0.45f, Green), 400);
+        const int light = Count(shot, drawer, at, 1.0f, 0.45f, [](Rgb c) { return Brightness(c) > 330; });
+        if (button->interactable)
+            darkestEnabled = darkestEnabled < 0 ? light : std::min(darkestEnabled, light);
+        else
+            brightestDisabled = std::max(brightestDisabled, light);
+    }
+    ASSERT_GE(darkestEnabled, 0) << "no row can be upgraded";
+    ASSERT_GE(brightestDisabled, 0) << "every row can be upgraded";
+    EXPECT_GT(darkestEnabled, 2 * brightestDisabled + 100);
+}
+
+}  // namespace
