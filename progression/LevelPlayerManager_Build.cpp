@@ -6,10 +6,14 @@
 #include "engine/ui/Widgets.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/LevelPlayerManager_Layout.h"
+#include "progression/PanelWidgets.h"
 
 namespace {
 
 using engine::GameObject;
+using PanelWidgets::Label;
+using PanelWidgets::Picture;
+using PanelWidgets::Press;
 
 constexpr int kOrder = LevelPlayerManager::kPanelSortingOrder;
 
@@ -19,32 +23,7 @@ constexpr std::string_view kNames[] = {
     "ButtonDouble", "LabelDouble", "IconAds", "ButtonClose", "LabelClose",
 };
 
-GameObject* Picture(const char* name, engine::Transform* parent, engine::Vector3 at, const char* art,
-                    engine::Vector2 size, int order) {
-    GameObject* object = GameObject::Create(name, parent);
-    object->transform()->SetLocalPosition(at);
-    auto* picture = object->AddComponent<engine::SpriteRenderer>();
-    picture->sprite.name = art;
-    picture->size = size;
-    picture->sortingOrder = order;
-    return object;
-}
 
-engine::Text* Label(const char* name, engine::Transform* parent, engine::Vector3 at, float fontSize, int order) {
-    GameObject* object = GameObject::Create(name, parent);
-    object->transform()->SetLocalPosition(at);
-    auto* text = object->AddComponent<engine::Text>();
-    text->fontSize = fontSize;
-    text->sortingOrder = order;
-    return text;
-}
-
-engine::Button* Press(GameObject* object, engine::Vector2 size, int order) {
-    auto* button = object->AddComponent<engine::Button>();
-    button->size = size;
-    button->sortingOrder = order;
-    return button;
-}
 
 }  // namespace
 
@@ -57,10 +36,7 @@ LevelPlayerManager* LevelPlayerManager::Build(engine::Transform* canvas, const R
     // of the button system from the first frame.
     GameObject* hub = GameObject::Create("LevelUpPanel", root->transform(), false);
 
-    // Covers the screen so taps around the panel reach neither the HUD nor the board.
-    GameObject* shade = Picture("Shade", hub->transform(), {0, 0, 0}, "ui/panel", {9.5f, 17}, kOrder);
-    shade->GetComponent<engine::SpriteRenderer>()->color = {0, 0, 0, 0.6f};
-    Press(shade, {9.5f, 17}, kOrder)->onClick = [] {};
+    PanelWidgets::Shade(hub->transform(), kOrder);
 
     GameObject* board = Picture("Board", hub->transform(), {0, 0.5f, 0}, "ui/panel", {7.5f, 8}, kOrder + 1);
     engine::Text* title = Label("LabelLevelUp", board->transform(), {0, 3.3f, 0}, 0.6f, kOrder + 3);

@@ -3,12 +3,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Widgets.h"
 #include "progression/LevelPlayerManager_Layout.h"
+#include "progression/PanelWidgets.h"
 #include "progression/UIUnlockManager.h"
 #include "progression/UnlockManager.h"
 
 namespace {
 
 using engine::GameObject;
+using PanelWidgets::Label;
+using PanelWidgets::Picture;
+using PanelWidgets::Press;
 
 constexpr int kOrder = UnlockManager::kPanelSortingOrder;
 
@@ -18,17 +22,6 @@ constexpr std::string_view kNames[] = {
     "LabelEarningValue", "TextDollars", "ButtonDouble", "LabelShare",        "LabelShareValue", "IconAds",
     "ButtonClose",   "LabelClose",
 };
-
-GameObject* Picture(const char* name, engine::Transform* parent, engine::Vector3 at, const char* art,
-                    engine::Vector2 size, int order) {
-    GameObject* object = GameObject::Create(name, parent);
-    object->transform()->SetLocalPosition(at);
-    auto* picture = object->AddComponent<engine::SpriteRenderer>();
-    picture->sprite.name = art;
-    picture->size = size;
-    picture->sortingOrder = order;
-    return object;
-}
 
 engine::Image* Bar(const char* name, engine::Transform* parent, engine::Vector3 at, int order) {
     Picture(name, parent, at, "ui/panel", {3.2f, 0.35f}, order);
@@ -42,22 +35,6 @@ engine::Image* Bar(const char* name, engine::Transform* parent, engine::Vector3 
     return image;
 }
 
-engine::Text* Label(const char* name, engine::Transform* parent, engine::Vector3 at, float fontSize, int order) {
-    GameObject* object = GameObject::Create(name, parent);
-    object->transform()->SetLocalPosition(at);
-    auto* text = object->AddComponent<engine::Text>();
-    text->fontSize = fontSize;
-    text->sortingOrder = order;
-    return text;
-}
-
-engine::Button* Press(GameObject* object, engine::Vector2 size, int order) {
-    auto* button = object->AddComponent<engine::Button>();
-    button->size = size;
-    button->sortingOrder = order;
-    return button;
-}
-
 }  // namespace
 
 std::span<const std::string_view> UnlockManager::LayoutNames() { return kNames; }
@@ -67,9 +44,7 @@ UnlockManager* UnlockManager::Build(engine::Transform* canvas, const ItemShopDet
     GameObject* root = GameObject::Create("Unlock", canvas);
     GameObject* hud = GameObject::Create("UnlockPanel", root->transform(), false);
 
-    GameObject* shade = Picture("Shade", hud->transform(), {0, 0, 0}, "ui/panel", {9.5f, 17}, kOrder);
-    shade->GetComponent<engine::SpriteRenderer>()->color = {0, 0, 0, 0.6f};
-    Press(shade, {9.5f, 17}, kOrder)->onClick = [] {};
+    PanelWidgets::Shade(hud->transform(), kOrder);
 
     GameObject* board = Picture("Board", hud->transform(), {0, 0.5f, 0}, "ui/panel", {7.5f, 8.5f}, kOrder + 1);
     engine::Text* unlocked = Label("LabelUnlocked", board->transform(), {0, 3.5f, 0}, 0.6f, kOrder + 3);
