@@ -42,6 +42,8 @@ std::string UsageText() {
            "  --data-dir DIR      folder of the player's store (default: the setting data_dir)\n"
            "  --data-root DIR     folder of the designer data files (default: ./data)\n"
            "  --seed N            seed of the random numbers\n"
+           "  --set KEY=VALUE     override a setting of data/settings.json (store_key, data_dir, ...);\n"
+           "                      the environment variable CARMERGE_<KEY> does the same, --set wins\n"
            "  --help              this text\n";
 }
 
@@ -106,6 +108,14 @@ bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::s
                 return false;
             }
             options.seed = static_cast<std::uint32_t>(number);
+        } else if (arg == "--set") {
+            if (!value(text)) return false;
+            const std::size_t equals = text.find('=');
+            if (equals == 0 || equals == std::string::npos) {
+                error = "option '--set' needs KEY=VALUE, not '" + text + "'";
+                return false;
+            }
+            options.settings.emplace_back(text.substr(0, equals), text.substr(equals + 1));
         } else {
             error = "unknown option '" + arg + "' (see --help)";
             return false;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace carmerge {
 
@@ -19,6 +21,7 @@ struct CommandLineOptions {
     std::optional<std::filesystem::path> dataDir;   // the player's store
     std::optional<std::filesystem::path> dataRoot;  // the designer data folder
     std::optional<std::uint32_t> seed;  // random numbers of the run
+    std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
 };
 
 // Parses the arguments; false with `error` for an unknown option or a bad value.

@@ -91,6 +91,7 @@ void PrintSummary(std::FILE* out, double seconds, unsigned long long frames) {
 // message printed) when a file is refused.
 std::shared_ptr<SceneData> LoadData(const CommandLineOptions& options, std::FILE* err) {
     if (options.dataRoot) engine::SetDataRoot(*options.dataRoot);
+    for (const auto& [key, value] : options.settings) engine::Services::Settings().Set(key, value);
     if (options.dataDir) engine::Services::Settings().Set("data_dir", options.dataDir->string());
     try {
         return std::make_shared<SceneData>(SceneData::Load());

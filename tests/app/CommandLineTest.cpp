@@ -32,7 +32,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
     CommandLineOptions options;
     std::string error;
     ASSERT_TRUE(Parse({"--headless", "--seconds", "600", "--every", "0", "--script", "give 1", "--script", "track 0 0",
-                       "--data-dir", "/tmp/store", "--data-root", "/tmp/designer", "--seed", "42"},
+                       "--data-dir", "/tmp/store", "--data-root", "/tmp/designer", "--seed", "42",
+                       "--set", "store_link=a=b", "--set", "version="},
                       options, error))
         << error;
     EXPECT_TRUE(options.headless);
@@ -42,6 +43,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(options.dataDir, std::filesystem::path("/tmp/store"));
     EXPECT_EQ(options.dataRoot, std::filesystem::path("/tmp/designer"));
     EXPECT_EQ(options.seed, 42u);
+    using Setting = std::pair<std::string, std::string>;
+    EXPECT_EQ(options.settings, (std::vector<Setting>{{"store_link", "a=b"}, {"version", ""}}));
 }
 
 TEST(CommandLineTest, RefusesBadOptionsNamingThem) {
@@ -54,6 +57,8 @@ TEST(CommandLineTest, RefusesBadOptionsNamingThem) {
         {{"--script-file", "/nonexistent/script.txt"}, "/nonexistent/script.txt"},
         {{"--headless", "--screenshot", "shot.png"}, "--screenshot"},
         {{"--script", "give 1"}, "--script"},
+        {{"--set", "novalue"}, "novalue"},
+        {{"--set", "=x"}, "=x"},
     };
     for (const auto& [words, named] : cases) {
         CommandLineOptions options;
@@ -66,7 +71,7 @@ TEST(CommandLineTest, RefusesBadOptionsNamingThem) {
 TEST(CommandLineTest, HelpListsEveryOptionItReads) {
     std::string usage = carmerge::UsageText();
     for (const char* option : {"--headless", "--seconds", "--screenshot", "--offscreen", "--mute", "--every",
-                               "--script", "--script-file", "--data-dir", "--data-root", "--seed", "--help"})
+                               "--script", "--script-file", "--data-dir", "--data-root", "--seed", "--set", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command : {"coins", "give", "buy", "track", "merge", "tap", "trash", "wait", "tutorial-done", "autoplay", "autoplay-shop"})
         EXPECT_NE(usage.find(command), std::string::npos) << command;
@@ -168,6 +173,32 @@ TEST_F(HeadlessRunTest, AutoplayFromTheFirstRunsCoinsMergesAndLevelsUp) {
     // player level within two and a half minutes.
     EXPECT_NE(out.find("car level 4"), std::string::npos) << out;
     EXPECT_NE(out.find("player level 2"), std::string::npos) << out;
+}
+
+// Minutes of the first "autoplay: M min  <what>" line, or -1 when the run never got there.
+double MinutesTo(const std::string& out, const std::string& what) {
+    std::size_t at = out.find("min  " + what + "\n");
+    if (at == std::string::npos) return -1;
+    std::size_t line = out.rfind("autoplay:", at);
+    return std::stod(out.substr(line + 9, at - line - 9));
+}
+
+// The economy promise of data/README.md for a player who only presses quick-buy: the
+// real shop's purchases with their boxes, merges, a full track, panels closed at once.
+TEST_F(HeadlessRunTest, QuickBuyPlayerReachesTheReadmeMilestonesInTime) {
+    CommandLineOptions options;
+    options.seconds = 3600;
+    options.every = 0;
+    options.script = "coins 1000; autoplay 3600";
+    std::string out, err;
+    ASSERT_EQ(Run(options, out, err), 0) << err;
+
+    double toLevel5 = MinutesTo(out, "player level 5");
+    double toCar8 = MinutesTo(out, "car level 8");
+    ASSERT_GE(toLevel5, 0) << out;
+    ASSERT_GE(toCar8, 0) << out;
+    EXPECT_LE(toLevel5, 15) << out;
+    EXPECT_LE(toCar8, 60) << out;
 }
 
 TEST_F(HeadlessRunTest, BrokenDataStopsTheRunNamingFileAndField) {
