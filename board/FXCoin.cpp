@@ -27,8 +27,9 @@ void FXCoin::Enable(float x, float y, float z, const std::string& text) {
     self->SetPosition({x, y, z});
     // Finishing the old rise must not run its return to the pool: the object is in use again.
     engine::Tween::Kill(self);
-    engine::Ref<FXCoin> coin = this;
-    engine::Tween::MoveY(self, y + kRise, kRiseSeconds).OnComplete([coin] {
-        if (FXCoin* done = coin.get()) PoolExtension::SetPool(done->_PoolId, done->gameObject());
+    // The tween belongs to this object and ends without callbacks if it is destroyed, so
+    // `this` is safe here; a plain pointer also keeps the callback off the heap.
+    engine::Tween::MoveY(self, y + kRise, kRiseSeconds).OnComplete([this] {
+        PoolExtension::SetPool(_PoolId, gameObject());
     });
 }

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 
 #include "engine/crypto/Crypto.h"
 #include "engine/services/Services.h"
+#include "tests/state/DashedHexForm.h"
 
 namespace {
 
@@ -33,7 +33,6 @@ TEST_F(CipherTest, MatchesOpensslAndTheDashedHexForm) {
 }
 
 TEST_F(CipherTest, LengthIsThreeCharactersPerByteLessOne) {
-    const std::regex dashedHex("([0-9A-F]{2}-)*[0-9A-F]{2}");
     struct Case {
         std::size_t plainBytes;
         std::size_t textLength;
@@ -41,7 +40,7 @@ TEST_F(CipherTest, LengthIsThreeCharactersPerByteLessOne) {
     for (const Case c : {Case{0, 47}, Case{1, 47}, Case{15, 47}, Case{16, 95}, Case{100, 335}}) {
         const std::string text = AES::EncryptByAES(std::string(c.plainBytes, 'p'), kKey);
         EXPECT_EQ(text.size(), c.textLength) << c.plainBytes << " plain bytes";
-        EXPECT_TRUE(std::regex_match(text, dashedHex)) << text;
+        EXPECT_TRUE(IsDashedHexForm(text)) << text;
     }
 }
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "frame/Contains.h"
 #include "state/DataHelper.h"
 #include "state/PlayerData.h"
+#include "tests/state/DashedHexForm.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ TEST_F(SaveFileReaderTest, CopiesDecryptWithTheKeyAndIvIntoTheDocumentsKeysAndTy
         const std::filesystem::path file = dir_ / names.substr(copy * third, third);
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
         const std::string text = ReadFile(file);
-        EXPECT_TRUE(std::regex_match(text, std::regex("([0-9A-F]{2}-)*[0-9A-F]{2}"))) << "copy " << copy;
+        EXPECT_TRUE(IsDashedHexForm(text)) << "copy " << copy;
 
         const nlohmann::json document = nlohmann::json::parse(Openssl("-d", FromDashedHex(text)));
         ASSERT_TRUE(document.is_object());
