@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
@@ -60,7 +61,10 @@ private:
 void BM_SetInt(benchmark::State& state) {
     StoreFixture store(static_cast<int>(state.range(0)), true);
     int diamonds = 0;
+    const long long before = bench_support::Allocations();
     for (auto _ : state) DataHelper::SetInt("PlayerDiamonds", ++diamonds);
+    const long long made = bench_support::Allocations() - before;
+    state.counters["allocs_per_set"] = static_cast<double>(made) / static_cast<double>(state.iterations());
     state.SetLabel(std::to_string(state.range(0)) + " keys");
 }
 // 60 keys: a first session; 200: a full board, missions, levels and shop counters.
@@ -70,7 +74,10 @@ BENCHMARK(BM_SetInt)->Arg(60)->Arg(200)->Unit(benchmark::kMicrosecond);
 void BM_SetIntWithoutDisk(benchmark::State& state) {
     StoreFixture store(static_cast<int>(state.range(0)), false);
     int diamonds = 0;
+    const long long before = bench_support::Allocations();
     for (auto _ : state) DataHelper::SetInt("PlayerDiamonds", ++diamonds);
+    const long long made = bench_support::Allocations() - before;
+    state.counters["allocs_per_set"] = static_cast<double>(made) / static_cast<double>(state.iterations());
     state.SetLabel(std::to_string(state.range(0)) + " keys");
 }
 BENCHMARK(BM_SetIntWithoutDisk)->Arg(60)->Arg(200)->Unit(benchmark::kMicrosecond);

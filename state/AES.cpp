@@ -22,16 +22,15 @@ std::string First16Characters(const std::string& text, const char* what) {
     return bytes;
 }
 
-std::string ToDashedHex(const std::string& bytes) {
+void ToDashedHex(const std::string& bytes, std::string& text) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
+    text.clear();
     text.reserve(bytes.size() * 3);
     for (unsigned char b : bytes) {
         if (!text.empty()) text.push_back('-');
         text.push_back(kDigits[b >> 4]);
         text.push_back(kDigits[b & 0x0F]);
     }
-    return text;
 }
 
 int HexValue(char c) {
@@ -72,14 +71,24 @@ std::string FromDashedHex(const std::string& text) {
 
 }  // namespace
 
-std::string AES::AES_IV() {
-    return First16Characters(engine::Services::Settings().GetString("store_iv"), "store IV");
-}
+std::string AES::AES_IV() { return IVBytes(engine::Services::Settings().GetString("store_iv")); }
+
+std::string AES::KeyBytes(const std::string& key) { return First16Characters(key, "store key"); }
+
+std::string AES::IVBytes(const std::string& ivText) { return First16Characters(ivText, "store IV"); }
 
 std::string AES::EncryptByAES(const std::string& input, const std::string& key) {
-    const std::string cipher =
-        engine::Crypto::Aes128CbcEncrypt(input, First16Characters(key, "store key"), AES_IV());
-    return ToDashedHex(cipher);
+    const std::string keyBytes = KeyBytes(key);
+    std::string cipher;
+    std::string text;
+    EncryptByAES(input, keyBytes, AES_IV(), cipher, text);
+    return text;
+}
+
+void AES::EncryptByAES(std::string_view input, std::string_view keyBytes, std::string_view ivBytes,
+                       std::string& cipherBytes, std::string& text) {
+    engine::Crypto::Aes128CbcEncrypt(input, keyBytes, ivBytes, cipherBytes);
+    ToDashedHex(cipherBytes, text);
 }
 
 std::string AES::DecryptByAES(const std::string& input, const std::string& key) {

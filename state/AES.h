@@ -6,6 +6,7 @@
 // Failures (a key or IV shorter than 16 characters, a malformed cipher text, bad
 // padding) throw engine::CryptoError.
 #include <string>
+#include <string_view>
 
 class AES {
 public:
@@ -21,4 +22,14 @@ public:
 
     // The 16 IV bytes: the first 16 characters of the setting "store_iv".
     static std::string AES_IV();
+
+    // For a caller that encrypts often under one key and IV: the checked 16 bytes of
+    // a key and of an IV text, taken once, and the encryption into caller-owned
+    // buffers (cipherBytes holds the raw cipher, text the result; both replaced whole,
+    // so kept between calls they stop allocating).
+    static std::string KeyBytes(const std::string& key);
+    static std::string IVBytes(const std::string& ivText);
+    static void EncryptByAES(std::string_view input, std::string_view keyBytes,
+                             std::string_view ivBytes, std::string& cipherBytes,
+                             std::string& text);
 };

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -93,16 +95,56 @@ void LogRead(const char* operation, const std::string& key, bool present, const 
                        defaultValue);
 }
 
+// A save runs on every lap; its texts are written into buffers kept from one save to
+// the next, so once they have grown to the document's size a save allocates nothing.
+struct SaveBuffers {
+    std::string json;
+    std::string cipherBytes;
+    std::string cipherText;
+    // Invalid UTF-8 in a text is replaced rather than thrown on, so one bad text
+    // cannot stop every later save.
+    nlohmann::detail::serializer<DataHelper::Document> serializer{
+        std::make_shared<nlohmann::detail::output_string_adapter<char>>(json), ' ',
+        DataHelper::Document::error_handler_t::replace};
+};
+
+SaveBuffers& Buffers() {
+    static SaveBuffers buffers;
+    return buffers;
+}
+
+const std::string kStoreKeySetting = "store_key";
+const std::string kStoreIvSetting = "store_iv";
+
 }  // namespace
 
-std::string DataHelper::StoreKey() { return engine::Services::Settings().GetString("store_key"); }
+std::string DataHelper::StoreKey() { return engine::Services::Settings().GetString(kStoreKeySetting); }
 
-std::array<std::string, 3> DataHelper::CopyNames() {
-    const std::string applicationId = engine::Services::Device().ApplicationIdentifier();
-    const std::string t = AES::EncryptByAES(applicationId, StoreKey());
+const DataHelper::CopyKeys& DataHelper::CurrentCopyKeys() {
+    const engine::Settings& settings = engine::Services::Settings();
+    const std::string& applicationId = engine::Services::Device().ApplicationIdentifier();
+    if (copyKeys && settings.ValueEquals(kStoreKeySetting, copyKeys->keyText) &&
+        settings.ValueEquals(kStoreIvSetting, copyKeys->ivText) &&
+        applicationId == copyKeys->applicationId) {
+        return *copyKeys;
+    }
+    copyKeys.reset();
+    CopyKeys keys;
+    keys.keyText = settings.GetString(kStoreKeySetting);
+    keys.ivText = settings.GetString(kStoreIvSetting);
+    keys.applicationId = applicationId;
+    keys.key = AES::KeyBytes(keys.keyText);
+    keys.iv = AES::IVBytes(keys.ivText);
+    std::string cipherBytes;
+    std::string t;
+    AES::EncryptByAES(applicationId, keys.key, keys.iv, cipherBytes, t);
     const std::size_t n = t.size() / 3;
-    return {t.substr(0, n), t.substr(n, n), t.substr(2 * n, n)};
+    keys.names = {t.substr(0, n), t.substr(n, n), t.substr(2 * n, n)};
+    copyKeys = std::move(keys);
+    return *copyKeys;
 }
+
+std::array<std::string, 3> DataHelper::CopyNames() { return CurrentCopyKeys().names; }
 
 std::string DataHelper::ReadCopy(const std::string& name) {
     TolvHelper::SDCardHelper* storage = TolvHelper::SDCardHelper::Instance();
@@ -153,14 +195,15 @@ DataHelper::Document& DataHelper::GetData() {
 }
 
 void DataHelper::SetData() {
-    const std::array<std::string, 3> names = CopyNames();
+    const CopyKeys& keys = CurrentCopyKeys();
     engine::Log().info("DataHelper 保存数据");
-    // Invalid UTF-8 in a text is replaced rather than thrown on, so one bad text
-    // cannot stop every later save.
-    const std::string json = GetData().dump(2, ' ', false, Document::error_handler_t::replace);
-    engine::Log().info("DataHelper 写入数据 ({} bytes)", json.size());
-    const std::string cipher = AES::EncryptByAES(json, StoreKey());
-    for (const std::string& name : names) WriteCopy(name, cipher);
+    SaveBuffers& buffers = Buffers();
+    // The same text as dump(2, ' ', false, replace).
+    buffers.json.clear();
+    buffers.serializer.dump(GetData(), true, false, 2);
+    engine::Log().info("DataHelper 写入数据 ({} bytes)", buffers.json.size());
+    AES::EncryptByAES(buffers.json, keys.key, keys.iv, buffers.cipherBytes, buffers.cipherText);
+    for (const std::string& name : keys.names) WriteCopy(name, buffers.cipherText);
 }
 
 int DataHelper::GetInt(const std::string& key, int defaultValue) {
@@ -188,10 +231,22 @@ std::string DataHelper::GetString(const std::string& key, const std::string& def
 }
 
 template <class Value>
-void DataHelper::SetValue(const char* operation, const std::string& key, Value value) {
+void DataHelper::SetValue(const char* operation, const std::string& key, const Value& value) {
     Document& document = GetData();
     try {
-        document[key] = std::move(value);
+        // A present key is replaced in place, a text into the text already there, so
+        // the usual save (the same keys again and again) copies no key or text.
+        if (const auto it = document.find(key); it == document.end()) {
+            document[key] = value;
+        } else if constexpr (std::is_same_v<Value, std::string>) {
+            if (it->is_string()) {
+                it->template get_ref<std::string&>() = value;
+            } else {
+                *it = value;
+            }
+        } else {
+            *it = value;
+        }
     } catch (const std::exception& error) {
         engine::Log().error("DataHelper {}{}", operation, error.what());
     }
@@ -208,4 +263,7 @@ void DataHelper::SetString(const std::string& key, const std::string& value) {
     SetValue("SetString", key, value);
 }
 
-void DataHelper::ResetForTests() { data.reset(); }
+void DataHelper::ResetForTests() {
+    data.reset();
+    copyKeys.reset();
+}

@@ -50,7 +50,20 @@ private:
     static void WriteCopy(const std::string& name, const std::string& cipher);
     static std::optional<Document> LoadFirstUsableCopy();
     template <class Value>
-    static void SetValue(const char* operation, const std::string& key, Value value);
+    static void SetValue(const char* operation, const std::string& key, const Value& value);
+
+    // What a save derives from the settings and the device; worked out again only when
+    // one of the texts it came from changes, since every save needs it.
+    struct CopyKeys {
+        std::string keyText;        // the setting "store_key"
+        std::string ivText;         // the setting "store_iv"
+        std::string applicationId;  // the device's
+        std::string key;            // the 16 key bytes
+        std::string iv;             // the 16 IV bytes
+        std::array<std::string, 3> names;
+    };
+    static const CopyKeys& CurrentCopyKeys();
 
     inline static std::optional<Document> data;  // none until the first GetData
+    inline static std::optional<CopyKeys> copyKeys;
 };

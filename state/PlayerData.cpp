@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -21,7 +22,11 @@ std::string CellKey(const std::string& pattern, int xColumn, int yRow) {
 }
 
 // Up to 15 significant digits with "." whatever the device's locale.
-std::string AmountText(double value) { return fmt::format("{:.15g}", value); }
+// Written into text, so a caller saving often can keep one buffer.
+void WriteAmountText(double value, std::string& text) {
+    text.clear();
+    fmt::format_to(std::back_inserter(text), "{:.15g}", value);
+}
 
 // A stored amount value. Only SaveCoins and SaveCoca write these keys, so a text that
 // is not a finite number means a damaged store: it is logged and read as 0, which is
@@ -81,7 +86,10 @@ void SaveLevelCounter(std::vector<int>& list, const std::string& pattern, int it
 void SaveAmount(double value, int unit, double& lastSaved, int& lastUnitSaved, const std::string& keyValue,
                 const std::string& keyUnit) {
     if (std::trunc(value) != std::trunc(lastSaved)) {
-        PlayerData::SavePref(keyValue, AmountText(value));
+        // Each lap saves the coins: the text goes through one kept buffer.
+        static std::string text;
+        WriteAmountText(value, text);
+        PlayerData::SavePref(keyValue, text);
         lastSaved = value;
     }
     if (unit != lastUnitSaved) {

@@ -43,8 +43,8 @@ unsigned char* Bytes(std::string& s) { return reinterpret_cast<unsigned char*>(s
 
 // Runs one whole CBC pass; encrypt selects the direction. PKCS#7 padding is
 // OpenSSL's default for block ciphers.
-std::string RunCipher(std::string_view input, std::string_view key, std::string_view iv,
-                      bool encrypt) {
+void RunCipher(std::string_view input, std::string_view key, std::string_view iv, bool encrypt,
+               std::string& output) {
     CheckKeyAndIv(key, iv);
     if (input.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) - kAesBlockSize) {
         Fail("AES input too large");
@@ -56,7 +56,7 @@ std::string RunCipher(std::string_view input, std::string_view key, std::string_
         Fail("cannot initialise AES-128-CBC");
     }
 
-    std::string output(input.size() + kAesBlockSize, '\0');
+    output.resize(input.size() + kAesBlockSize);
     int written = 0;
     if (EVP_CipherUpdate(ctx.get(), Bytes(output), &written, Bytes(input),
                          static_cast<int>(input.size())) != 1) {
@@ -67,13 +67,19 @@ std::string RunCipher(std::string_view input, std::string_view key, std::string_
         Fail(encrypt ? "AES encryption failed" : "bad AES padding or cipher text length");
     }
     output.resize(static_cast<std::size_t>(written + tail));
-    return output;
 }
 
 }  // namespace
 
 std::string Aes128CbcEncrypt(std::string_view plain, std::string_view key, std::string_view iv) {
-    return RunCipher(plain, key, iv, true);
+    std::string output;
+    RunCipher(plain, key, iv, true, output);
+    return output;
+}
+
+void Aes128CbcEncrypt(std::string_view plain, std::string_view key, std::string_view iv,
+                      std::string& output) {
+    RunCipher(plain, key, iv, true, output);
 }
 
 std::string Aes128CbcDecrypt(std::string_view cipher, std::string_view key, std::string_view iv) {
@@ -81,7 +87,9 @@ std::string Aes128CbcDecrypt(std::string_view cipher, std::string_view key, std:
         Fail("AES cipher text must be a non-empty multiple of 16 bytes, got " +
              std::to_string(cipher.size()));
     }
-    return RunCipher(cipher, key, iv, false);
+    std::string output;
+    RunCipher(cipher, key, iv, false, output);
+    return output;
 }
 
 std::string Sha1(std::string_view data) {

@@ -24,6 +24,10 @@ inline constexpr std::size_t kSha1Size = 20;
 // Encrypts plain with AES-128-CBC and PKCS#7 padding; the result is a non-empty
 // multiple of 16 bytes. key and iv must be exactly 16 bytes.
 std::string Aes128CbcEncrypt(std::string_view plain, std::string_view key, std::string_view iv);
+// The same, into output (replaced whole; it must not be plain's own buffer); a caller
+// that keeps output between calls reuses its buffer.
+void Aes128CbcEncrypt(std::string_view plain, std::string_view key, std::string_view iv,
+                      std::string& output);
 
 // Reverses Aes128CbcEncrypt; throws CryptoError when the padding does not check out.
 std::string Aes128CbcDecrypt(std::string_view cipher, std::string_view key, std::string_view iv);

@@ -9,8 +9,9 @@ namespace engine {
 class IDevice {
 public:
     virtual ~IDevice() = default;
-    // The package name, e.g. "com.carmerge.game".
-    virtual std::string ApplicationIdentifier() const = 0;
+    // The package name, e.g. "com.carmerge.game". A reference, as the store compares
+    // it on every save.
+    virtual const std::string& ApplicationIdentifier() const = 0;
     virtual std::string Version() const = 0;
     // The system language as "ll" or "ll-RR" ("fr", "zh-CN"); "en" when unknown.
     virtual std::string SystemLanguage() const = 0;
@@ -32,7 +33,7 @@ public:
     // "fr_FR.UTF-8" -> "fr-FR", "de" -> "de", "C", "POSIX" or empty -> "en".
     static std::string LanguageFromLocale(const std::string& locale);
 
-    std::string ApplicationIdentifier() const override { return applicationId_; }
+    const std::string& ApplicationIdentifier() const override { return applicationId_; }
     std::string Version() const override { return version_; }
     std::string SystemLanguage() const override { return language_; }
     int ScreenWidth() const override { return screenWidth_; }
@@ -53,7 +54,7 @@ private:
 // A device whose facts the test sets directly.
 class TestDevice final : public IDevice {
 public:
-    std::string ApplicationIdentifier() const override { return applicationId; }
+    const std::string& ApplicationIdentifier() const override { return applicationId; }
     std::string Version() const override { return version; }
     std::string SystemLanguage() const override { return language; }
     int ScreenWidth() const override { return screenWidth; }

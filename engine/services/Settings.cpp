@@ -49,11 +49,20 @@ std::optional<std::string> Settings::ProcessEnvironment(const std::string& name)
     return std::string(value);
 }
 
-std::string Settings::EnvironmentName(const std::string& key) {
-    std::string name = "CARMERGE_";
+namespace {
+
+void WriteEnvironmentName(const std::string& key, std::string& name) {
+    name.assign("CARMERGE_");
     for (unsigned char c : key) {
         name.push_back(std::isalnum(c) ? static_cast<char>(std::toupper(c)) : '_');
     }
+}
+
+}  // namespace
+
+std::string Settings::EnvironmentName(const std::string& key) {
+    std::string name;
+    WriteEnvironmentName(key, name);
     return name;
 }
 
@@ -88,6 +97,25 @@ std::optional<std::string> Settings::Find(const std::string& key) const {
     }
     if (auto it = defaults_.find(key); it != defaults_.end()) return it->second;
     return std::nullopt;
+}
+
+bool Settings::ValueEquals(const std::string& key, std::string_view text) const {
+    if (auto it = overrides_.find(key); it != overrides_.end()) return it->second == text;
+    if (env_) {
+        WriteEnvironmentName(key, environmentName_);
+        using Lookup = std::optional<std::string> (*)(const std::string&);
+        const Lookup* lookup = env_.target<Lookup>();
+        if (lookup && *lookup == &ProcessEnvironment) {
+            // The same answer as ProcessEnvironment, without copying the value out.
+            const char* value = std::getenv(environmentName_.c_str());
+            if (value != nullptr && *value != '\0') return text == value;
+        } else if (std::optional<std::string> fromEnv = env_(environmentName_);
+                   fromEnv && !fromEnv->empty()) {
+            return *fromEnv == text;
+        }
+    }
+    if (auto it = defaults_.find(key); it != defaults_.end()) return it->second == text;
+    return false;
 }
 
 std::string Settings::GetString(const std::string& key, const std::string& fallback) const {

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -33,6 +34,10 @@ public:
     // The effective value, or nothing when no layer has the key.
     std::optional<std::string> Find(const std::string& key) const;
     bool Has(const std::string& key) const { return Find(key).has_value(); }
+    // Whether the key has an effective value equal to text. Builds no string after
+    // the first call when the environment layer is the process environment, so a
+    // caller can check on every use whether something it derived is still current.
+    bool ValueEquals(const std::string& key, std::string_view text) const;
 
     std::string GetString(const std::string& key, const std::string& fallback = {}) const;
     // Numbers and flags fall back (with a warning in the log) when the text does not parse.
@@ -48,6 +53,7 @@ private:
     std::map<std::string, std::string> defaults_;
     std::map<std::string, std::string> overrides_;
     EnvLookup env_;
+    mutable std::string environmentName_;  // kept for ValueEquals, which runs often
 };
 
 }  // namespace engine

@@ -115,10 +115,9 @@ bool DesktopStorage::Write(const std::string& name, const std::string& text) {
         return false;
     }
 
-    // One fixed temporary name per file, so a crash mid-write leaves at most one
-    // leftover, which the next write of that name replaces.
-    const std::filesystem::path temp = directory_ / ("." + name + ".tmp");
-    const std::filesystem::path target = directory_ / name;
+    const NamePaths& paths = PathsFor(name);
+    const std::filesystem::path& temp = paths.temp;
+    const std::filesystem::path& target = paths.target;
     std::optional<StepFailure> failure = WriteTemporary(temp, text);
     if (!failure && ops_->Rename(temp.c_str(), target.c_str()) != 0) {
         failure = StepFailure{"rename", errno};
@@ -136,6 +135,14 @@ bool DesktopStorage::Write(const std::string& name, const std::string& text) {
         return false;
     }
     return true;
+}
+
+const DesktopStorage::NamePaths& DesktopStorage::PathsFor(const std::string& name) {
+    if (auto it = paths_.find(name); it != paths_.end()) return it->second;
+    // One fixed temporary name per file, so a crash mid-write leaves at most one
+    // leftover, which the next write of that name replaces.
+    NamePaths paths{directory_ / ("." + name + ".tmp"), directory_ / name};
+    return paths_.emplace(name, std::move(paths)).first->second;
 }
 
 std::optional<DesktopStorage::StepFailure> DesktopStorage::WriteTemporary(

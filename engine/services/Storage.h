@@ -71,8 +71,17 @@ private:
     std::optional<StepFailure> SyncDirectory();
     static void LogFailure(const std::string& name, const StepFailure& failure);
 
+    // The temporary and target paths of a name, built on its first write and kept, as
+    // the same few names are written over and over.
+    struct NamePaths {
+        std::filesystem::path temp;
+        std::filesystem::path target;
+    };
+    const NamePaths& PathsFor(const std::string& name);
+
     std::filesystem::path directory_;
     std::shared_ptr<FileOps> ops_;
+    std::map<std::string, NamePaths, std::less<>> paths_;
 };
 
 // Files held in memory; a test can make writes fail.

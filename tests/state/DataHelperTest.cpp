@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -252,6 +254,62 @@ TEST_F(StoreTest, FullDiskNeverReplacesAGoodCopy) {
     DataHelper::SetString("PlayerName", "after");
     Restart();
     EXPECT_EQ(DataHelper::GetString("PlayerName", ""), "after");
+}
+
+TEST_F(StoreTest, ReplacedValuesKeepTheirPlaceWhateverTheirTypes) {
+    DataHelper::SetString("Ticket", std::string(40, 't'));
+    DataHelper::SetInt("PlayerLevel", 3);
+    DataHelper::SetString("Ticket", "short");  // a long text shortened in place
+    DataHelper::SetString("PlayerLevel", std::string(30, 'l'));
+    DataHelper::SetFloat("Ticket", 0.5f);
+    DataHelper::SetString("Ticket", "back to text");
+
+    Restart();
+    EXPECT_EQ(DataHelper::GetString("Ticket", ""), "back to text");
+    EXPECT_EQ(DataHelper::GetString("PlayerLevel", ""), std::string(30, 'l'));
+    EXPECT_EQ(AES::DecryptByAES(Copy(0), kKey),
+              "{\n  \"Ticket\": \"back to text\",\n  \"PlayerLevel\": \"" + std::string(30, 'l') + "\"\n}");
+}
+
+// The names and the cipher follow the settings and the device as they are at each save,
+// from any layer, even after many saves under the previous ones.
+TEST_F(StoreTest, SavesFollowChangesOfTheKeyIvAndIdentifier) {
+    const std::string otherKey = "Zr8vLq2mWc5nTb1x";
+    const std::string otherIv = "Hd6sPy0uKe4jNa9f";
+    auto namesFor = [](const std::string& identifier, const std::string& key) {
+        const std::string t = AES::EncryptByAES(identifier, key);
+        const std::size_t n = t.size() / 3;
+        return std::array<std::string, 3>{t.substr(0, n), t.substr(n, n), t.substr(2 * n, n)};
+    };
+    DataHelper::SetInt("PlayerCoins", 1);
+    DataHelper::SetInt("PlayerCoins", 2);
+
+    Services::Settings().Set("store_key", otherKey);
+    DataHelper::SetInt("PlayerCoins", 3);
+    EXPECT_EQ(DataHelper::CopyNames(), namesFor("com.tolv.racer", otherKey));
+    EXPECT_EQ(AES::DecryptByAES(ReadFile(dir_ / DataHelper::CopyNames()[2]), otherKey),
+              "{\n  \"PlayerCoins\": 3\n}");
+
+    auto device = std::make_unique<engine::TestDevice>();
+    device->applicationId = "com.tolv.racer.two";
+    Services::Install(std::move(device));
+    DataHelper::SetInt("PlayerCoins", 4);
+    EXPECT_EQ(DataHelper::CopyNames(), namesFor("com.tolv.racer.two", otherKey));
+    EXPECT_EQ(AES::DecryptByAES(Copy(0), otherKey), "{\n  \"PlayerCoins\": 4\n}");
+
+    // The process environment, read again at every save.
+    Services::Install(std::make_unique<engine::Settings>(
+        std::map<std::string, std::string>{{"store_key", kKey}, {"store_iv", "Wp3kRt9mQx2bLv7N"}}));
+    ASSERT_EQ(setenv("CARMERGE_STORE_IV", otherIv.c_str(), 1), 0);
+    DataHelper::SetInt("PlayerCoins", 5);
+    const std::string underEnvironmentIv = Copy(1);
+    ASSERT_EQ(unsetenv("CARMERGE_STORE_IV"), 0);
+    DataHelper::SetInt("PlayerCoins", 5);
+    EXPECT_NE(Copy(1), underEnvironmentIv) << "the IV of the environment was kept after it was removed";
+    EXPECT_EQ(AES::DecryptByAES(Copy(1), kKey), "{\n  \"PlayerCoins\": 5\n}");
+    ASSERT_EQ(setenv("CARMERGE_STORE_IV", otherIv.c_str(), 1), 0);
+    EXPECT_EQ(AES::DecryptByAES(underEnvironmentIv, kKey), "{\n  \"PlayerCoins\": 5\n}");
+    ASSERT_EQ(unsetenv("CARMERGE_STORE_IV"), 0);
 }
 
 }  // namespace
