@@ -32,6 +32,7 @@
 #include "frame/PoolRegister.h"
 #include "state/DataHelper.h"
 #include "state/PlayerData.h"
+#include "tests/board/TestStore.h"
 
 namespace boardtest {
 
@@ -98,15 +99,8 @@ protected:
     static constexpr int kCar = static_cast<int>(PoolEnums::PoolId::BaseItemGrid);
 
     void SetUp() override {
-        char pattern[] = "/tmp/board-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = std::filesystem::path(pattern) / "data";
-        engine::Services::Install(std::make_unique<engine::Settings>(
-            std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"},
-                                               {"store_iv", "Wp3kRt9mQx2bLv7N"},
-                                               {"data_dir", dir_.string()}},
-            nullptr));
-        engine::Services::Install(std::make_unique<engine::DesktopStorage>(dir_));
+        InstallTestStore("/tmp/board-test-XXXXXX", dir_);
+        if (HasFatalFailure()) return;
         engine::Clock::Install(&clock_);
         NewWorld();
         DataHelper::ResetForTests();

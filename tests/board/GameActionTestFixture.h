@@ -35,6 +35,7 @@
 #include "income/EarningManager.h"
 #include "state/DataHelper.h"
 #include "state/PlayerData.h"
+#include "tests/board/TestStore.h"
 
 namespace actiontest {
 
@@ -84,15 +85,8 @@ inline EquipmentData EarningEquipment() {
 class ActionSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/action-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = std::filesystem::path(pattern) / "data";
-        engine::Services::Install(std::make_unique<engine::Settings>(
-            std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"},
-                                               {"store_iv", "Wp3kRt9mQx2bLv7N"},
-                                               {"data_dir", dir_.string()}},
-            nullptr));
-        engine::Services::Install(std::make_unique<engine::DesktopStorage>(dir_));
+        InstallTestStore("/tmp/action-test-XXXXXX", dir_);
+        if (HasFatalFailure()) return;
         engine::Clock::Install(&clock_);
         world_ = std::make_unique<engine::World>();
         world_->MakeCurrent();

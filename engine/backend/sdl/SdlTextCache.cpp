@@ -103,28 +103,28 @@ bool SdlTextCache::Render(Entry& entry, const std::string& text) {
 const SdlTextCache::Rendered* SdlTextCache::Get(int objectId, unsigned version, const std::string& text, int pixelSize,
                                                 Align align) {
     if (text.empty() || !hasFont()) return nullptr;
-    pixelSize = std::clamp(pixelSize, 4, 256);
     auto [it, added] = entries_.try_emplace(objectId);
     Entry& entry = it->second;
-    entry.lastUsed = frame_;
-    if (added || entry.version != version || entry.pixelSize != pixelSize || entry.align != align) {
-        entry.version = version;
-        entry.pixelSize = pixelSize;
-        entry.align = align;
-        if (!Render(entry, text)) return nullptr;
-    }
-    return entry.rendered.texture ? &entry.rendered : nullptr;
+    const bool changed = added || entry.version != version;
+    entry.version = version;
+    return Use(entry, changed, text, pixelSize, align);
 }
 
 const SdlTextCache::Rendered* SdlTextCache::GetByContent(int objectId, const std::string& text, int pixelSize,
                                                          Align align) {
     if (text.empty() || !hasFont()) return nullptr;
-    pixelSize = std::clamp(pixelSize, 4, 256);
     auto [it, added] = entries_.try_emplace(objectId);
     Entry& entry = it->second;
+    const bool changed = added || entry.content != text;
+    if (changed) entry.content = text;
+    return Use(entry, changed, text, pixelSize, align);
+}
+
+const SdlTextCache::Rendered* SdlTextCache::Use(Entry& entry, bool textChanged, const std::string& text, int pixelSize,
+                                                Align align) {
+    pixelSize = std::clamp(pixelSize, 4, 256);
     entry.lastUsed = frame_;
-    if (added || entry.content != text || entry.pixelSize != pixelSize || entry.align != align) {
-        entry.content = text;
+    if (textChanged || entry.pixelSize != pixelSize || entry.align != align) {
         entry.pixelSize = pixelSize;
         entry.align = align;
         if (!Render(entry, text)) return nullptr;

@@ -60,6 +60,8 @@ private:
         std::uint64_t lastUsed = 0;
     };
     bool Render(Entry& entry, const std::string& text);
+    // Marks the entry used this frame and re-renders it when its text, size or alignment changed.
+    const Rendered* Use(Entry& entry, bool textChanged, const std::string& text, int pixelSize, Align align);
     TTF_Font* Font(int fontIndex, int pixelSize);
     int FontFor(const std::string& text);
 
