@@ -183,11 +183,10 @@ void DesktopStorage::RemoveStaleTemporaries(const std::string& name) const {
             file.ends_with(suffix)) {
             const char* first = file.data() + prefix.size();
             const char* last = file.data() + file.size() - suffix.size();
-            long owner = 0;
+            pid_t owner = 0;
             const auto [end, parsed] = std::from_chars(first, last, owner);
             // A live owner may be writing it right now.
-            stale = parsed == std::errc() && end == last && owner > 0 &&
-                    ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH;
+            stale = parsed == std::errc() && end == last && owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH;
         }
         if (stale) std::filesystem::remove(entry.path(), error);
     }
@@ -221,9 +220,17 @@ std::optional<DesktopStorage::StepFailure> DesktopStorage::SyncDirectory() {
 }
 
 std::optional<DesktopStorage::StepFailure> DesktopStorage::EnsureDirectory() {
-    // The usual case, the folder already there, costs one call and no allocation.
-    if (::mkdir(directory_.c_str(), kDirectoryMode) == 0 || errno == EEXIST) return std::nullopt;
-    if (errno != ENOENT) return StepFailure{"creation of the folder", errno};
+    // The usual case, the folder already there, costs two calls and no allocation.
+    auto made = [this]() -> std::optional<StepFailure> {
+        if (::mkdir(directory_.c_str(), kDirectoryMode) == 0) return std::nullopt;
+        if (errno != EEXIST) return StepFailure{"creation of the folder", errno};
+        struct stat info {};
+        if (::stat(directory_.c_str(), &info) != 0) return StepFailure{"creation of the folder", errno};
+        if (!S_ISDIR(info.st_mode)) return StepFailure{"creation of the folder", ENOTDIR};
+        return std::nullopt;
+    };
+    std::optional<StepFailure> failure = made();
+    if (!failure || failure->error != ENOENT) return failure;
     // The parents are ordinary folders; only the data folder itself is private.
     std::error_code error;
     std::filesystem::path folder = directory_.lexically_normal();
@@ -231,8 +238,7 @@ std::optional<DesktopStorage::StepFailure> DesktopStorage::EnsureDirectory() {
     const std::filesystem::path parent = folder.parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, error);
     if (error) return StepFailure{"creation of the folder", error.value()};
-    if (::mkdir(directory_.c_str(), kDirectoryMode) == 0 || errno == EEXIST) return std::nullopt;
-    return StepFailure{"creation of the folder", errno};
+    return made();
 }
 
 bool DesktopStorage::HasStorage() {

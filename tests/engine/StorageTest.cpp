@@ -95,9 +95,11 @@ TEST_F(StorageTest, RefusesNamesThatCouldLeaveTheDirectory) {
 
 TEST_F(StorageTest, HasNoStorageWhereTheDirectoryCannotBeMade) {
     std::ofstream(root_ / "plain-file") << "x";
-    DesktopStorage storage(root_ / "plain-file" / "data");
-    EXPECT_FALSE(storage.HasStorage());
-    EXPECT_FALSE(storage.Write("name", "text"));
+    for (const std::filesystem::path& directory : {root_ / "plain-file" / "data", root_ / "plain-file"}) {
+        DesktopStorage storage(directory);
+        EXPECT_FALSE(storage.HasStorage()) << directory;
+        EXPECT_FALSE(storage.Write("name", "text")) << directory;
+    }
 }
 
 // Fails one step of a write the way a full disk or a broken device would.
