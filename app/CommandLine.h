@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,25 @@ struct CommandLineOptions {
     std::optional<std::uint32_t> seed;  // random numbers of the run
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
 };
+
+// What a number of the command line or of a script may be: a plain decimal number
+// (no "inf", "nan" or hexadecimal), within [min, max], whole when `whole`. `what`
+// names it in messages ("a number of seconds").
+struct NumberRule {
+    double min;
+    double max;
+    bool whole;
+    const char* what;
+};
+
+// The longest run or wait: a year of simulated time, far below where the frame count
+// of a run would overflow.
+inline constexpr double kMaxRunSeconds = 365.0 * 24 * 3600;
+inline constexpr NumberRule kSecondsRule{0, kMaxRunSeconds, false, "a number of seconds"};
+
+// The one checked reading of every number of the command line and of scripts; false
+// with `error` saying what was expected.
+bool ReadNumber(std::string_view text, const NumberRule& rule, double& value, std::string& error);
 
 // Parses the arguments; false with `error` for an unknown option or a bad value.
 bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::string& error);
