@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
 #include "engine/services/Services.h"
@@ -123,6 +125,41 @@ TEST_F(ExecutableTest, AQuitSignalLeavesLikeClosingTheWindow) {
         ASSERT_TRUE(left.has_value()) << "'" << saved.timeOnline << "'";
         EXPECT_GE(*left - started, std::chrono::seconds(600)) << saved.timeOnline;
     }
+}
+
+// The window run on SDL's offscreen driver: its end, like closing the window, keeps
+// the idle payouts of its parked cars; a quit signal leaves the same way.
+TEST_F(ExecutableTest, TheWindowRunLeavesThroughTheQuitPath) {
+    ASSERT_EQ(RunGame(Headless({"--seconds", "0", "--every", "0", "--script", kIdleBoard})).code, 0);
+    const auto started = Helper::GetUtcTime();
+    const std::vector<std::string> window{"--offscreen", "--mute", "--data-root", carmerge::testing::ShippedDataRoot(),
+                                          "--data-dir", store_.string()};
+    std::vector<std::string> timed = window;
+    timed.insert(timed.end(), {"--seconds", "10"});
+    const ProcessEnd end = RunGame(timed, {}, 120s);
+    ASSERT_TRUE(end.exited && end.code == 0) << Describe(end);
+    SavedPlayer saved = ReadStore();
+    EXPECT_GE(saved.coins, 1) << Describe(end);
+    auto left = Helper::TryParseTimeString(saved.timeOnline);
+    ASSERT_TRUE(left.has_value()) << "'" << saved.timeOnline << "'";
+    EXPECT_GE(*left, std::chrono::floor<std::chrono::seconds>(started));
+
+    // A signal is seen once the run holds its data folder; it still ends through the quit.
+    const auto lock = store_ / "instance.lock";
+    std::filesystem::remove(lock);
+    GameProcess game(window);
+    auto holderWritten = [&lock] {
+        std::error_code missing;
+        const auto size = std::filesystem::file_size(lock, missing);
+        return !missing && size > 0;
+    };
+    for (int i = 0; i < 600 && !holderWritten(); ++i) usleep(10000);
+    ASSERT_TRUE(holderWritten());
+    game.Signal(SIGTERM);
+    const ProcessEnd stopped = game.Wait(60s);
+    ASSERT_TRUE(stopped.exited) << Describe(stopped);
+    EXPECT_EQ(stopped.code, 128 + SIGTERM) << Describe(stopped);
+    EXPECT_NE(stopped.out.find(" frames in "), std::string::npos) << Describe(stopped);
 }
 
 TEST_F(ExecutableTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheGame) {

@@ -1,14 +1,18 @@
 // Leaving the game, by a pause or a quit, keeps what the player earned: the balances
 // the game changed without saving, the time it was left (offline earnings count from
 // it) and the retention reminders.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/services/Notifications.h"
 #include "engine/services/Services.h"
 #include "state/DataHelper.h"
@@ -66,6 +70,36 @@ TEST(LeavingSceneTest, PauseAndQuitStoreIdlePayoutsTimeOnlineAndReminders) {
         EXPECT_EQ(game.Diamonds(), 7);
         EXPECT_DOUBLE_EQ(PlayerData::Coca, 42);
         EXPECT_EQ(DataHelper::GetString(PlayerData::KeyTimeOnline, ""), leftAt);
+    }
+}
+
+// Every way the window or the system ends the app asks the frame loop to return; the
+// run then sends the quit notification (checked with the real executable).
+TEST(LeavingSceneTest, ClosingTheWindowAsksTheRunToQuit) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::vector<std::pair<const char*, Uint32>> ways = {
+        {"quit event", SDL_QUIT},
+        {"window closed", SDL_WINDOWEVENT},
+        {"app terminating", SDL_APP_TERMINATING},
+    };
+    for (const auto& [name, type] : ways) {
+        SCOPED_TRACE(name);
+        GameHarness game;
+        engine::SdlBackendOptions window;
+        window.hidden = true;
+        engine::SdlBackend backend(game.World(), window);
+        backend.RunFrame(1.0 / 60);
+        ASSERT_FALSE(backend.quitRequested());
+
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_WINDOWEVENT) {
+            event.window.event = SDL_WINDOWEVENT_CLOSE;
+            event.window.windowID = SDL_GetWindowID(backend.window());
+        }
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        backend.RunFrame(1.0 / 60);
+        EXPECT_TRUE(backend.quitRequested());
     }
 }
 

@@ -18,7 +18,8 @@ public:
     void RunFrame();
     // Runs `count` frames, fewer once a stop is requested.
     void RunFrames(int count);
-    // Runs frames until `seconds` of real (unscaled) time have passed or a stop is requested.
+    // Runs frames until `seconds` of real (unscaled) time have passed or a stop is requested;
+    // none for a time that is not a positive, finite number.
     void RunSeconds(double seconds);
     // Runs frames until the predicate holds, `maxSeconds` passed or a stop is requested;
     // true when it held.
