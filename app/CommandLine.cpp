@@ -81,7 +81,11 @@ std::string UsageText() {
            "  --seed N            seed of the random numbers\n"
            "  --set KEY=VALUE     override a setting of data/settings.json (store_key, data_dir, ...);\n"
            "                      the environment variable CARMERGE_<KEY> does the same, --set wins\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "Ctrl+C or SIGTERM quits as closing the window does. Exit codes: 0 done, 2 bad command\n"
+           "line or script, 3 settings or data files refused, 4 script failed, 5 data folder in\n"
+           "use by another game, 128+N quit on signal N; a window run also 1 when no window\n"
+           "opens and 3 when the screenshot cannot be written.\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::string& error) {

@@ -50,9 +50,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::s
 // The usage text printed by --help.
 std::string UsageText();
 
-// Runs the executable: 0 on success, 2 for a bad command line, 3 when the data files
-// are refused, 4 when the script fails; a window run answers as RunSdl does, with 3
-// for refused data files.
+// Runs the executable: 0 on success, 2 for a bad command line or script, 3 when the
+// settings or the data files are refused, 4 when the script fails, 5 when another
+// game holds the data folder, 128 + N when signal N asked it to quit (it still left
+// through the quit path); a window run otherwise answers as RunSdl does.
 int RunMain(int argc, char** argv);
 
 }  // namespace carmerge

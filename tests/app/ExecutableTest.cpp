@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,10 +122,12 @@ TEST_F(ExecutableTest, AQuitSignalLeavesLikeClosingTheWindow) {
         ASSERT_GT(seen, 1000) << Describe(end);
         EXPECT_EQ(saved.coinUnit, 0);
         EXPECT_GE(saved.coins, std::floor(seen)) << Describe(end);
-        // The run's clock is simulated: it left at least ten minutes after it started.
+        // The run's clock is simulated: it left at least ten minutes after it started
+        // (stamps hold whole seconds).
         const auto left = Helper::TryParseTimeString(saved.timeOnline);
         ASSERT_TRUE(left.has_value()) << "'" << saved.timeOnline << "'";
-        EXPECT_GE(*left - started, std::chrono::seconds(600)) << saved.timeOnline;
+        EXPECT_GE(*left - std::chrono::floor<std::chrono::seconds>(started), std::chrono::seconds(600))
+            << saved.timeOnline;
     }
 }
 
