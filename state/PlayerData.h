@@ -2,7 +2,8 @@
 // The player's progress while the game runs: balances, levels, timers, time stamps
 // and per-item counters in static fields, moved to and from the device store
 // (DataHelper) by the operations below. A feature changes a field and calls the
-// matching save at once; nothing is saved periodically or at shutdown.
+// matching save at once; the application manager saves the balances once more when
+// the game pauses or quits, so credits that were not yet saved are not lost.
 //
 // The fields hold zero values (empty texts, no lists) from process start until Load,
 // which the storage permission gate runs once the store may be used. Every Save
