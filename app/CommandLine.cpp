@@ -9,6 +9,9 @@
 #include <string>
 
 #include "app/HeadlessRun.h"
+#include "engine/core/Log.h"
+#include "engine/data/DataLoader.h"
+#include "engine/services/Storage.h"
 
 namespace carmerge {
 
@@ -45,6 +48,21 @@ bool ReadScriptFile(const std::string& name, std::string& contents, std::string&
     return true;
 }
 
+// The log file goes to <data dir>/logs, beside the player's store. The settings are
+// read here without touching the installed ones, which the run itself sets up.
+std::filesystem::path LogFolder(const CommandLineOptions& options) {
+    if (options.dataDir) return *options.dataDir / "logs";
+    const std::filesystem::path root = options.dataRoot.value_or(engine::DataRoot());
+    engine::Settings settings;
+    try {
+        settings = engine::Settings::FromFile(root / "settings.json");
+    } catch (const engine::DataError&) {
+        // The run reports the missing file; the environment still names a folder.
+    }
+    for (const auto& [key, value] : options.settings) settings.Set(key, value);
+    return engine::DataDirectory(settings) / "logs";
+}
+
 }  // namespace
 
 bool ReadNumber(std::string_view text, const NumberRule& rule, double& value, std::string& error) {
@@ -77,8 +95,11 @@ std::string UsageText() {
            "                      (rows and columns from 0, row 0 on top)\n"
            "  --script-file FILE  the same commands from a file, one per line\n"
            "  --data-dir DIR      folder of the player's store (default: the setting data_dir)\n"
-           "  --data-root DIR     folder of the designer data files (default: ./data)\n"
+           "  --data-root DIR     folder of the designer data files (default: ./data, else the\n"
+           "                      data/ beside the executable or a folder above it)\n"
            "  --seed N            seed of the random numbers\n"
+           "  --verbose           print every log line, not only warnings and errors\n"
+           "                      (all of them always go to <data dir>/logs/carmerge.log)\n"
            "  --set KEY=VALUE     override a setting of data/settings.json (store_key, data_dir, ...);\n"
            "                      the environment variable CARMERGE_<KEY> does the same, --set wins\n"
            "  --help              this text\n"
@@ -108,6 +129,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::s
             options.offscreen = true;
         } else if (arg == "--mute") {
             options.mute = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot)) return false;
         } else if (arg == "--seconds" || arg == "--every") {
@@ -179,6 +202,7 @@ int RunMain(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    engine::ConfigureLog(options.verbose, LogFolder(options));
     if (options.headless) return RunHeadless(options, stdout, stderr);
     return RunWindow(options, stdout, stderr);
 }

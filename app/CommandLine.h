@@ -17,6 +17,7 @@ struct CommandLineOptions {
     std::string screenshot;             // window run: PNG of the last frame
     bool offscreen = false;             // window run: SDL's offscreen driver, simulated time
     bool mute = false;                  // window run: no audio device
+    bool verbose = false;               // every log line on the terminal
     double every = 60;                  // seconds between progress lines; 0 for none
     std::string script;                 // commands played first (app/ScriptCommands.h)
     std::optional<std::filesystem::path> dataDir;   // the player's store

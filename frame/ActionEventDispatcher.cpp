@@ -1,6 +1,9 @@
 #include "frame/ActionEventDispatcher.h"
 
 #include <algorithm>
+#include <string>
+
+#include "engine/core/HookBoundary.h"
 
 ActionEventDispatcher::CallbackList& ActionEventDispatcher::Writable(std::shared_ptr<CallbackList>& list) {
     if (!list)
@@ -41,7 +44,15 @@ ActionEventDispatcher& ActionEventDispatcher::PostEvent(ActionEnums::ActionID id
     // Listeners may register, remove, clear or post again; this reference keeps the
     // list of this post unchanged and alive until it has run.
     const std::shared_ptr<const CallbackList> snapshot = it->second;
-    for (const ActionCallback& callback : *snapshot) callback(param);
+    for (const ActionCallback& callback : *snapshot) {
+        // A listener that throws is logged; the rest of the list still runs.
+        try {
+            callback(param);
+        } catch (...) {
+            engine::ReportHookFailure(callback.receiverObject(),
+                                      "listener of '" + std::string(ActionEnums::GetActionString(id)) + "'");
+        }
+    }
     return *this;
 }
 

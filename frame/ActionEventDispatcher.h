@@ -26,7 +26,8 @@ public:
     // Removes the most recently appended equal callback; an absent key stays absent.
     ActionEventDispatcher& RemoveEvent(ActionEnums::ActionID id, const ActionCallback& callback);
     // Runs the event's list as it stood when the post began, in registration order,
-    // before returning. An empty list drops the key; an absent key does nothing.
+    // before returning. An empty list drops the key; an absent key does nothing. A
+    // listener that throws is logged with its receiver's name, and the others still run.
     ActionEventDispatcher& PostEvent(ActionEnums::ActionID id, const ActionParam& param = {});
     // Removes every key.
     ActionEventDispatcher& Clear();

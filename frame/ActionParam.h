@@ -87,6 +87,8 @@ public:
 
     bool empty() const { return !invoke_ && !function_; }
     const void* receiver() const { return receiver_; }
+    // The receiver while it is a live engine object, else null (names it in log lines).
+    const engine::Object* receiverObject() const { return receiverAnchor_ ? receiverAnchor_->target : nullptr; }
 
     bool operator==(const ActionCallback& other) const {
         if (receiver_ != other.receiver_) return false;

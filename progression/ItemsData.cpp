@@ -10,7 +10,12 @@ const engine::Sprite* ItemsData::GetIcon(int id) const {
     return nullptr;
 }
 
-const ItemsProperty* ItemsData::GetRandom() const { return GetRandom(engine::World::Current().random()); }
+const ItemsProperty* ItemsData::GetRandom() const {
+    // An empty table answers without a world; a draw needs the world's random numbers.
+    engine::World* world = engine::World::CurrentOrNull();
+    if (ItemIcon.empty() || !world) return nullptr;
+    return GetRandom(world->random());
+}
 
 const ItemsProperty* ItemsData::GetRandom(engine::RandomSource& random) const {
     if (ItemIcon.empty()) return nullptr;

@@ -20,7 +20,8 @@ class ItemsData {
 public:
     // The picture of the first row with that id; null when none.
     const engine::Sprite* GetIcon(int id) const;
-    // A uniformly random row (the current world's random numbers); null when empty.
+    // A uniformly random row (the current world's random numbers); null when empty or
+    // when there is no world to draw with.
     const ItemsProperty* GetRandom() const;
     const ItemsProperty* GetRandom(engine::RandomSource& random) const;
 

@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/HookBoundary.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -19,14 +20,14 @@ void Component::SetEnabled(bool enabled) {
     if (enabled && !enabledCalled_) {
         if (!awoken_) {
             awoken_ = true;
-            Awake();
+            CallHook(this, "Awake", [this] { Awake(); });
         }
         enabledCalled_ = true;
-        OnEnable();
+        CallHook(this, "OnEnable", [this] { OnEnable(); });
         if (!started_) gameObject_->world().QueueStart(this);
     } else if (!enabled && enabledCalled_) {
         enabledCalled_ = false;
-        OnDisable();
+        CallHook(this, "OnDisable", [this] { OnDisable(); });
     }
 }
 

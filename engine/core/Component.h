@@ -13,6 +13,9 @@
 //   OnApplicationPause(bool) and OnApplicationQuit when the application sends them.
 // A component that does not override Update or LateUpdate is not ticked for it.
 // Deactivating the object stops the component's routines, as engines do.
+// A hook that throws is logged at error level with the object's and the hook's name
+// (engine/core/HookBoundary.h); the component goes on as if the hook had returned, and
+// the other components still run.
 #include <cstdint>
 
 #include "engine/core/Object.h"

@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/HookBoundary.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 
@@ -53,17 +54,17 @@ void GameObject::PropagateActivity(bool nowActive) {
         if (nowActive) {
             if (!c->awoken_) {
                 c->awoken_ = true;
-                c->Awake();
+                CallHook(c, "Awake", [c] { c->Awake(); });
             }
             if (c->enabled_ && !c->enabledCalled_ && activeSelf_) {
                 c->enabledCalled_ = true;
-                c->OnEnable();
+                CallHook(c, "OnEnable", [c] { c->OnEnable(); });
                 if (!c->started_) world_.QueueStart(c);
             }
         } else {
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
-                c->OnDisable();
+                CallHook(c, "OnDisable", [c] { c->OnDisable(); });
             }
             world_.routines().StopAll(c);
         }
@@ -80,10 +81,10 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     if (!activeInHierarchy() || destroying_) return;
     c->awoken_ = true;
-    c->Awake();
+    CallHook(c, "Awake", [c] { c->Awake(); });
     if (c->enabled_ && !c->destroying_) {
         c->enabledCalled_ = true;
-        c->OnEnable();
+        CallHook(c, "OnEnable", [c] { c->OnEnable(); });
         world_.QueueStart(c);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/HookBoundary.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Camera.h"
@@ -83,7 +84,7 @@ void World::RunStarts() {
             Component* c = ref.get();
             if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
-            c->Start();
+            CallHook(c, "Start", [c] { c->Start(); });
             Track(c);
         }
         startScratch_.clear();
@@ -106,7 +107,7 @@ void World::RunUpdates() {
     for (size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];
         if (!c || !c->enabled_ || c->destroying_ || !c->gameObject_->activeInHierarchy()) continue;
-        c->Update();
+        CallHook(c, "Update", [c] { c->Update(); });
         if (c->flags_ & Component::kNoUpdate) {
             // It has no Update of its own: stop ticking it.
             updateList_[i] = nullptr;
@@ -121,7 +122,7 @@ void World::RunLateUpdates() {
     for (size_t i = 0; i < n; ++i) {
         Component* c = lateUpdateList_[i];
         if (!c || !c->enabled_ || c->destroying_ || !c->gameObject_->activeInHierarchy()) continue;
-        c->LateUpdate();
+        CallHook(c, "LateUpdate", [c] { c->LateUpdate(); });
         if (c->flags_ & Component::kNoLateUpdate) {
             lateUpdateList_[i] = nullptr;
             c->lateUpdateSlot_ = -1;
@@ -190,9 +191,9 @@ void World::RunDestroyHooks(GameObject* object) {
         Component* c = object->components_[i].get();
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
-            c->OnDisable();
+            CallHook(c, "OnDisable", [c] { c->OnDisable(); });
         }
-        if (c->awoken_) c->OnDestroy();
+        if (c->awoken_) CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
         c->destroying_ = true;
         OnComponentDestroyed(c);
     }
@@ -225,9 +226,9 @@ void World::FlushDestroyed() {
             GameObject* owner = c->gameObject_;
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
-                c->OnDisable();
+                CallHook(c, "OnDisable", [c] { c->OnDisable(); });
             }
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_) CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
             OnComponentDestroyed(c);
             auto& list = owner->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }), list.end());
@@ -260,8 +261,11 @@ GameObject* World::FindByName(const std::string& name, bool includeInactive) con
 void World::SendApplicationPause(bool paused) {
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
-        for (size_t j = 0; j < o->components_.size(); ++j)
-            if (o->components_[j]->awoken_ && !o->components_[j]->destroying_) o->components_[j]->OnApplicationPause(paused);
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            if (c->awoken_ && !c->destroying_)
+                CallHook(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+        }
     }
 }
 
@@ -269,8 +273,10 @@ void World::SendApplicationQuit() {
     quitting_ = true;
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
-        for (size_t j = 0; j < o->components_.size(); ++j)
-            if (o->components_[j]->awoken_) o->components_[j]->OnApplicationQuit();
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            if (c->awoken_) CallHook(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <system_error>
 
@@ -65,11 +66,32 @@ DataContext DataContext::Index(std::size_t index) const {
 
 void DataContext::Fail(std::string problem) const { throw DataError(file_, path_, std::move(problem)); }
 
+std::optional<std::filesystem::path> FindDataRoot(const std::filesystem::path& executable,
+                                                  const std::filesystem::path& workingDirectory,
+                                                  const std::function<bool(const std::filesystem::path&)>& isFile) {
+    if (isFile(workingDirectory / "data" / kDataRootMarker)) return std::filesystem::path("data");
+    if (executable.empty()) return std::nullopt;
+    for (std::filesystem::path folder = executable.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (isFile(folder / "data" / kDataRootMarker)) return folder / "data";
+        if (folder == folder.parent_path()) break;
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path DataRoot() {
     if (!gDataRoot.empty()) return gDataRoot;
     const char* fromEnvironment = std::getenv("CARMERGE_DATA_ROOT");
     if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
-    return "data";
+    auto isFile = [](const std::filesystem::path& path) {
+        std::error_code ignored;
+        return std::filesystem::is_regular_file(path, ignored);
+    };
+    std::error_code ignored;
+    const std::filesystem::path workingDirectory = std::filesystem::current_path(ignored);
+    // The executable does not move while it runs: its folders are searched once.
+    static const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    // Without a data folder anywhere, "data" still names the missing files in the errors.
+    return FindDataRoot(executable, workingDirectory, isFile).value_or("data");
 }
 
 void SetDataRoot(std::filesystem::path root) { gDataRoot = std::move(root); }

@@ -15,6 +15,8 @@
 //   static T Read(const nlohmann::json& value, const DataContext& at);
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,8 +63,19 @@ private:
 };
 
 // The folder that holds the data files: the folder set by SetDataRoot, else the
-// environment variable CARMERGE_DATA_ROOT, else "data" under the working directory.
+// environment variable CARMERGE_DATA_ROOT, else the one FindDataRoot finds for the
+// running executable, else "data".
 std::filesystem::path DataRoot();
+// The file that marks a folder named "data" as the game's data folder.
+inline constexpr std::string_view kDataRootMarker = "settings.json";
+// The data folder when nothing names it, so the game runs from any working directory:
+// "data" in the working directory when it holds the marker, else the nearest folder
+// "data" holding it beside the executable or beside one of the folders above it
+// (build/<preset>/app/carmerge finds the repository's data/). `isFile` asks the file
+// system (tests pass a fake one).
+std::optional<std::filesystem::path> FindDataRoot(const std::filesystem::path& executable,
+                                                  const std::filesystem::path& workingDirectory,
+                                                  const std::function<bool(const std::filesystem::path&)>& isFile);
 // Overrides the data root for the process; an empty path restores the default lookup.
 void SetDataRoot(std::filesystem::path root);
 // A file under the data root, e.g. DataPath("units.json").

@@ -9,6 +9,8 @@
 //
 // A routine runs synchronously up to its first wait when started. Game-time waits stand
 // still while the time scale is 0; real-time waits do not.
+// A routine that throws, or whose WaitUntil condition throws, ends there with a log
+// line naming its owner; whoever waited for it goes on.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

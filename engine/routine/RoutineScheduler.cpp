@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/core/Log.h"
+#include "engine/core/Component.h"
+#include "engine/core/HookBoundary.h"
 
 namespace engine {
 
@@ -119,26 +120,30 @@ void RoutineScheduler::Resume(uint64_t id) {
     if (done && h.promise().error) {
         try {
             std::rethrow_exception(h.promise().error);
-        } catch (const std::exception& ex) {
-            LogError(std::string("routine failed: ") + ex.what());
         } catch (...) {
-            LogError("routine failed with an unknown error");
+            // A stop asked for while it ran may mean its owner is already gone.
+            ReportHookFailure(e->stopRequested ? nullptr : e->owner, "routine");
         }
     }
-    if (done || e->stopRequested) {
+    if (done) {
         Finish(*e);
-        if (!done) return;
-        // Whoever waited for this routine goes on at once.
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            if (!entries_[i].finished && entries_[i].waitingFor == id) {
-                entries_[i].waitingFor = 0;
-                Resume(entries_[i].id);
-            }
+        WakeWaitersOf(id);
+    } else if (e->stopRequested) {
+        Finish(*e);
+    }
+}
+
+void RoutineScheduler::WakeWaitersOf(uint64_t id) {
+    // Whoever waited for this routine goes on at once.
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].finished && entries_[i].waitingFor == id) {
+            entries_[i].waitingFor = 0;
+            Resume(entries_[i].id);
         }
     }
 }
 
-bool RoutineScheduler::IsDue(const Entry& e, double dt, double unscaledDt) {
+bool RoutineScheduler::IsDue(Entry& e, double dt, double unscaledDt) {
     WaitState& w = e.handle.promise().wait;
     if (e.setFrame >= frame_) return false;
     switch (w.kind) {
@@ -151,8 +156,17 @@ bool RoutineScheduler::IsDue(const Entry& e, double dt, double unscaledDt) {
     case WaitKind::RealSeconds:
         w.remaining -= unscaledDt;
         return w.remaining <= 1e-9;
-    case WaitKind::Until:
-        return !w.predicate || w.predicate();
+    case WaitKind::Until: {
+        if (!w.predicate) return true;
+        bool holds = false;
+        const uint64_t id = e.id;
+        if (CallHook(e.owner, "routine's wait condition", [&] { holds = w.predicate(); })) return holds;
+        // The routine cannot go on past a condition that throws: it ends as if it had.
+        // Looked up again: the condition may have started routines, moving the entries.
+        if (Entry* failed = Find(id)) Finish(*failed);
+        WakeWaitersOf(id);
+        return false;
+    }
     case WaitKind::EndOfFrame:
     case WaitKind::Child:
         return false;

@@ -55,8 +55,10 @@ private:
     // Resumes the routine `id`; when it finishes, resumes whoever waited for it.
     void Resume(uint64_t id);
     void Finish(Entry& entry);
+    // Resumes the routines that waited for the finished routine `id`.
+    void WakeWaitersOf(uint64_t id);
     void Compact();
-    bool IsDue(const Entry& e, double dt, double unscaledDt);
+    bool IsDue(Entry& e, double dt, double unscaledDt);
 
     std::vector<Entry> entries_;
     std::vector<uint64_t> runningStack_;

@@ -154,7 +154,7 @@ void Localization::ReportMissing(std::string_view code, std::string_view key) {
     id.reserve(code.size() + 1 + key.size());
     id.append(code).append("/").append(key);
     if (reportedMissing_.insert(std::move(id)).second) {
-        Log().warn("Localization: no text for '{}' in '{}'", key, code);
+        Log().debug("Localization: no text for '{}' in '{}'", key, code);
     }
 }
 

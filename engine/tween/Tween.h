@@ -8,6 +8,8 @@
 // destroyed. Start values are read when the tween starts, after its delay. Unless
 // set, the ease is kDefaultEase (punches and shakes run linearly), a tween plays
 // once, on game time (stopped by a time scale of 0), at its own time scale 1.
+// A completion callback that throws is logged with the owner's name and the tween goes
+// on as if it had returned; a getter or setter that throws ends its tween.
 #include <concepts>
 #include <cstdint>
 #include <functional>

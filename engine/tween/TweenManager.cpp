@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include "engine/core/HookBoundary.h"
 
 namespace engine {
 
@@ -19,6 +22,16 @@ std::vector<LiveManager>& LiveManagers() {
     return live;
 }
 uint32_t gNextSerial = 1;
+
+// A tween callback inside the engine's boundary. The owner is read only after a throw:
+// the callback may have destroyed it.
+void RunCallback(const TweenSlot& s, const std::function<void()>& callback, std::string_view hook) {
+    try {
+        callback();
+    } catch (...) {
+        ReportHookFailure(s.owner.get(), hook);
+    }
+}
 
 }  // namespace
 
@@ -78,7 +91,13 @@ void TweenManager::Update(double deltaTime, double unscaledDeltaTime) {
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
         TweenSlot& slot = slots_[active_[i]];
-        Advance(slot, static_cast<float>(slot.realTime ? unscaledDeltaTime : deltaTime));
+        try {
+            Advance(slot, static_cast<float>(slot.realTime ? unscaledDeltaTime : deltaTime));
+        } catch (...) {
+            // A getter or setter that throws would throw every frame: the tween ends.
+            ReportHookFailure(slot.owner.get(), "tween update");
+            End(slot);
+        }
     }
     updating_ = false;
     Sweep();
@@ -127,7 +146,7 @@ void TweenManager::Advance(TweenSlot& s, double deltaSeconds) {
         if (!FireStep(s, generation)) return;
     if (finished) {
         End(s);
-        if (s.onComplete) s.onComplete();
+        if (s.onComplete) RunCallback(s, s.onComplete, "tween OnComplete");
     }
 }
 
@@ -136,7 +155,7 @@ bool TweenManager::FireStep(TweenSlot& s, uint32_t generation) {
     // Held outside the slot while it runs, so the callback may replace itself.
     std::function<void()> callback = std::move(s.onStepComplete);
     s.onStepComplete = nullptr;
-    callback();
+    RunCallback(s, callback, "tween OnStepComplete");
     const bool alive = s.generation == generation && s.state == SlotState::Active;
     if (alive && !s.onStepComplete) s.onStepComplete = std::move(callback);
     return alive;
@@ -148,7 +167,7 @@ void TweenManager::Finish(TweenSlot& s, bool withCallbacks) {
     const int lastLoop = s.loops < 0 ? s.completedLoops : s.loops - 1;
     ApplyValue(s, lastLoop, 1.0f);
     End(s);
-    if (withCallbacks && s.onComplete) s.onComplete();
+    if (withCallbacks && s.onComplete) RunCallback(s, s.onComplete, "tween OnComplete");
 }
 
 void TweenManager::End(TweenSlot& s) {

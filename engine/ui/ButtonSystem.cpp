@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/HookBoundary.h"
 #include "engine/core/World.h"
 #include "engine/input/Camera.h"
 #include "engine/ui/Widgets.h"
@@ -49,7 +50,14 @@ void ButtonSystem::Process(World& world) {
     if (pointer.up) {
         Button* target = pressed_.get();
         pressed_.reset();
-        if (target && HitTest(p.x, p.y) == target) target->Click();
+        if (target && HitTest(p.x, p.y) == target) {
+            const Ref<Button> clicked = target;  // the handler may destroy it
+            try {
+                target->Click();
+            } catch (...) {
+                ReportHookFailure(clicked.get(), "button click");
+            }
+        }
     }
 }
 

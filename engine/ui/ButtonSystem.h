@@ -1,6 +1,7 @@
 #pragma once
 // Routes the pointer to buttons: a press picks the top-most interactable button under
-// the pointer; releasing over that same button clicks it.
+// the pointer; releasing over that same button clicks it. A click handler that throws
+// is logged with the button's name, and the frame goes on.
 #include <vector>
 
 #include "engine/core/Object.h"

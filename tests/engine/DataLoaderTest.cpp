@@ -1,5 +1,6 @@
 #include "engine/data/DataLoader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -196,8 +197,9 @@ TEST(DataReaderTest, ContainerMembersMustHaveTheirKind) {
     EXPECT_EQ(std::string(notObject->what()), "f.json: field 'table': expected an object");
 }
 
-// The data root: an explicit setting wins, then the environment, then "data".
-TEST(DataRootTest, ResolvesSettingThenEnvironmentThenDefault) {
+// The data root: an explicit setting wins, then the environment, then the folder found
+// for the running program.
+TEST(DataRootTest, ResolvesSettingThenEnvironmentThenTheFolderFoundForTheProgram) {
     const char* saved = std::getenv("CARMERGE_DATA_ROOT");
     const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
 
@@ -209,10 +211,68 @@ TEST(DataRootTest, ResolvesSettingThenEnvironmentThenDefault) {
     engine::SetDataRoot({});
     EXPECT_EQ(engine::DataRoot(), std::filesystem::path("/from/environment"));
     ::unsetenv("CARMERGE_DATA_ROOT");
-    EXPECT_EQ(engine::DataRoot(), std::filesystem::path("data"));
-    EXPECT_EQ(engine::DataPath("units.json").generic_string(), "data/units.json");
+    // The test program runs in the build folder, which holds no data/: the repository's
+    // data folder is found from the program's own location.
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::equivalent(engine::DataRoot(), std::filesystem::path(CARMERGE_SOURCE_DIR) / "data", error))
+        << engine::DataRoot() << " " << error.message();
 
     if (previous) ::setenv("CARMERGE_DATA_ROOT", previous->c_str(), 1);
+}
+
+struct DataRootCase {
+    const char* name;
+    const char* executable;
+    const char* workingDirectory;
+    std::vector<std::string> files;        // the fake file system
+    std::optional<std::string> expected;   // the data root found, if any
+};
+
+class FindDataRootTest : public testing::TestWithParam<DataRootCase> {};
+
+TEST_P(FindDataRootTest, FindsTheNearestDataFolderThatHoldsTheSettings) {
+    const DataRootCase& c = GetParam();
+    std::vector<std::string> asked;
+    auto isFile = [&](const std::filesystem::path& path) {
+        asked.push_back(path.generic_string());
+        return std::find(c.files.begin(), c.files.end(), path.generic_string()) != c.files.end();
+    };
+    const std::optional<std::filesystem::path> found = engine::FindDataRoot(c.executable, c.workingDirectory, isFile);
+    ASSERT_EQ(found.has_value(), c.expected.has_value()) << (found ? found->generic_string() : "nothing");
+    if (found) {
+        EXPECT_EQ(found->generic_string(), *c.expected);
+    }
+    for (const std::string& path : asked) EXPECT_THAT(path, testing::EndsWith("/data/settings.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FindDataRootTest,
+    testing::Values(
+        DataRootCase{"BuildTreeFromAnywhere", "/repo/build/release/app/carmerge", "/home/player",
+                     {"/repo/data/settings.json"}, "/repo/data"},
+        DataRootCase{"WorkingDirectoryFirst", "/repo/build/debug/app/carmerge", "/mods",
+                     {"/mods/data/settings.json", "/repo/data/settings.json"}, "data"},
+        DataRootCase{"BesideTheExecutable", "/opt/carmerge/carmerge", "/",
+                     {"/opt/carmerge/data/settings.json"}, "/opt/carmerge/data"},
+        DataRootCase{"NearestFolderWins", "/repo/build/debug/app/carmerge", "/tmp",
+                     {"/repo/build/data/settings.json", "/repo/data/settings.json"}, "/repo/build/data"},
+        DataRootCase{"DataFolderWithoutSettingsIsSkipped", "/repo/build/debug/app/carmerge", "/tmp",
+                     {"/repo/build/debug/data/units.json", "/repo/data/settings.json"}, "/repo/data"},
+        DataRootCase{"UpToTheRoot", "/a/b/carmerge", "/tmp", {"/data/settings.json"}, "/data"},
+        DataRootCase{"NothingAnywhere", "/repo/build/debug/app/carmerge", "/tmp", {}, std::nullopt},
+        DataRootCase{"UnknownExecutable", "", "/tmp", {"/repo/data/settings.json"}, std::nullopt}),
+    [](const testing::TestParamInfo<DataRootCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DataLoaderTest, FindsTheDataFolderOfARealTreeFromAnotherWorkingDirectory) {
+    const std::filesystem::path tree = folder_ / "tree";
+    std::filesystem::create_directories(tree / "build" / "debug" / "app");
+    std::filesystem::create_directories(tree / "data");
+    std::filesystem::create_directories(folder_ / "elsewhere" / "data");  // a data/ without settings
+    std::ofstream(tree / "data" / "settings.json") << "{}";
+    auto isFile = [](const std::filesystem::path& path) { return std::filesystem::is_regular_file(path); };
+
+    EXPECT_EQ(engine::FindDataRoot(tree / "build" / "debug" / "app" / "carmerge", folder_ / "elsewhere", isFile),
+              tree / "data");
 }
 
 }  // namespace

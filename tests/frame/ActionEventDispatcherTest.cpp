@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "frame/ActionManagerExtension.h"
 
@@ -21,6 +23,10 @@ public:
     void OnFirst(const ActionParam&) { log_->push_back(name_ + ":first"); }
     void OnSecond(const ActionParam&) { log_->push_back(name_ + ":second"); }
     void OnBool(const ActionParam& param) { log_->push_back(name_ + (UnboxBool(param, true) ? ":true" : ":false")); }
+    void OnThrow(const ActionParam&) {
+        log_->push_back(name_ + ":throw");
+        throw std::runtime_error("listener broke");
+    }
 
 private:
     std::string name_;
@@ -196,6 +202,23 @@ TEST_F(ActionEventDispatcherTest, ExtensionForwardsToTheDispatcherOfTheScene) {
     EXPECT_EQ(ActionManagerExtension::RemoveActionEvent(a_, ActionID::SpeedUp, ActionCallback::Bind(a_, &Listener::OnBool)), bus_);
     EXPECT_EQ(log_, (std::vector<std::string>{"A:true"}));
     EXPECT_EQ(bus_->ListenerCount(ActionID::SpeedUp), 0u);
+}
+
+TEST_F(ActionEventDispatcherTest, ThrowingListenerIsLoggedWithItsReceiverAndTheRestStillRun) {
+    bus_->RegisterEvent(ActionID::RefreshUICoins, ActionCallback::Bind(a_, &Listener::OnThrow))
+        .RegisterEvent(ActionID::RefreshUICoins, ActionCallback::Bind(b_, &Listener::OnFirst))
+        .RegisterEvent(ActionID::RefreshUICoins, Logging(1, "tagged", [this] { throw 7; }))
+        .RegisterEvent(ActionID::RefreshUICoins, ActionCallback::Bind(a_, &Listener::OnSecond));
+    engine::LogCapture capture;
+    bus_->PostEvent(ActionID::RefreshUICoins);
+    bus_->PostEvent(ActionID::RefreshUICoins);
+
+    EXPECT_EQ(log_, (std::vector<std::string>{"A:throw", "B:first", "tagged", "A:second",
+                                              "A:throw", "B:first", "tagged", "A:second"}));
+    EXPECT_EQ(capture.Count("listener of 'refresh_ui_coins' of 'A' (", spdlog::level::err), 2u);
+    EXPECT_EQ(capture.Count("listener broke", spdlog::level::err), 2u);
+    EXPECT_EQ(capture.Count("listener of 'refresh_ui_coins' of (none) threw", spdlog::level::err), 2u)
+        << "a listener that names no engine object is still reported";
 }
 
 TEST(ActionManagerExtensionTest, WithoutADispatcherEveryCallIsSilentlyIgnored) {

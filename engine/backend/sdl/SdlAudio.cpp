@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "engine/backend/sdl/SoundSynth.h"
 #include "engine/core/Log.h"
@@ -32,18 +36,54 @@ std::vector<unsigned char> ToDeviceFormat(const std::vector<std::int16_t>& mono,
     bytes.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
     return bytes;
 }
+// Whether the ALSA library would find a sound card. Without one, every open through
+// ALSA (SDL's alsa driver, and sndio, which falls back to ALSA) prints a page of errors
+// on the terminal, so those drivers are not even tried.
+bool HasAlsaCard() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error))
+        if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+    return false;
+}
+
+// Starts SDL's audio on `driver` (null: SDL's own choice) and opens the mixer on it.
+bool OpenMixerOn(const char* driver) {
+    if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
+    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+// Opens the mixer on the first driver with a sound device; without one, on the dummy
+// driver (silent, but the clips still play and end on time), after one warning.
+bool OpenMixer() {
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    if (SDL_WasInit(SDL_INIT_AUDIO) || (chosen && *chosen)) {
+        // Someone chose the driver already: use it as it is.
+        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+            LogWarning(std::string("audio: the audio driver does not start (") + SDL_GetError() + "); playing silently");
+            return false;
+        }
+        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0) return true;
+        LogWarning(std::string("audio: cannot open the mixer (") + Mix_GetError() + "); playing silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string driver = SDL_GetAudioDriver(i);
+        if (driver == "dummy" || driver == "disk") continue;  // not a sound device
+        if ((driver == "alsa" || driver == "sndio") && !HasAlsaCard()) continue;
+        if (OpenMixerOn(driver.c_str())) return true;
+    }
+    LogWarning("audio: no sound device found; the game plays silently");
+    return OpenMixerOn("dummy");
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(const std::filesystem::path& recipesFile) {
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
-        LogWarning(std::string("audio: no audio device (") + SDL_GetError() + "); playing silently");
-        return nullptr;
-    }
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) < 0) {
-        LogWarning(std::string("audio: cannot open the mixer (") + Mix_GetError() + "); playing silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
+    if (!OpenMixer()) return nullptr;
     Mix_AllocateChannels(1 + kEffectChannels);
     Mix_ReserveChannels(1);  // channel 0 never takes one-shots
     Mix_GroupChannels(1, kEffectChannels, kEffectGroup);

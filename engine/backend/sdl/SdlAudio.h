@@ -16,8 +16,10 @@ namespace engine {
 
 class SdlAudio final : public IAudio {
 public:
-    // Opens the audio device and synthesises every recipe of the file. Returns null
-    // (after a log line) when no audio device opens; the caller keeps the NullAudio.
+    // Opens the audio device and synthesises every recipe of the file. Without a sound
+    // device it opens SDL's dummy driver after one warning line. Returns null (after a
+    // log line) only when the driver named by SDL_AUDIODRIVER does not open; the caller
+    // then keeps the NullAudio.
     static std::unique_ptr<SdlAudio> Open(const std::filesystem::path& recipes);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
