@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/services/Storage.h"
+
 namespace engine {
 
 namespace {
@@ -37,15 +39,13 @@ void WriteHolder(int fd) {
 }  // namespace
 
 std::optional<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::path& folder, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec || !std::filesystem::is_directory(folder, ec)) {
-        error = "cannot use the data folder " + folder.string() + ": " +
-                (ec ? ec.message() : std::string("not a folder"));
+    // The lock is the first to create the folder, so it makes it private as the store would.
+    if (const int cause = MakePrivateFolder(folder)) {
+        error = "cannot use the data folder " + folder.string() + ": " + std::strerror(cause);
         return std::nullopt;
     }
     const std::filesystem::path file = folder / kFileName;
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot open the lock file " + file.string() + ": " + std::strerror(errno);
         return std::nullopt;

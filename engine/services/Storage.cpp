@@ -219,26 +219,30 @@ std::optional<DesktopStorage::StepFailure> DesktopStorage::SyncDirectory() {
     return std::nullopt;
 }
 
-std::optional<DesktopStorage::StepFailure> DesktopStorage::EnsureDirectory() {
+int MakePrivateFolder(const std::filesystem::path& folder) {
     // The usual case, the folder already there, costs two calls and no allocation.
-    auto made = [this]() -> std::optional<StepFailure> {
-        if (::mkdir(directory_.c_str(), kDirectoryMode) == 0) return std::nullopt;
-        if (errno != EEXIST) return StepFailure{"creation of the folder", errno};
+    auto made = [&folder]() -> int {
+        if (::mkdir(folder.c_str(), kDirectoryMode) == 0) return 0;
+        if (errno != EEXIST) return errno;
         struct stat info {};
-        if (::stat(directory_.c_str(), &info) != 0) return StepFailure{"creation of the folder", errno};
-        if (!S_ISDIR(info.st_mode)) return StepFailure{"creation of the folder", ENOTDIR};
-        return std::nullopt;
+        if (::stat(folder.c_str(), &info) != 0) return errno;
+        return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
     };
-    std::optional<StepFailure> failure = made();
-    if (!failure || failure->error != ENOENT) return failure;
+    const int failure = made();
+    if (failure != ENOENT) return failure;
     // The parents are ordinary folders; only the data folder itself is private.
     std::error_code error;
-    std::filesystem::path folder = directory_.lexically_normal();
-    if (!folder.has_filename()) folder = folder.parent_path();  // a trailing "/"
-    const std::filesystem::path parent = folder.parent_path();
+    std::filesystem::path leaf = folder.lexically_normal();
+    if (!leaf.has_filename()) leaf = leaf.parent_path();  // a trailing "/"
+    const std::filesystem::path parent = leaf.parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, error);
-    if (error) return StepFailure{"creation of the folder", error.value()};
+    if (error) return error.value();
     return made();
+}
+
+std::optional<DesktopStorage::StepFailure> DesktopStorage::EnsureDirectory() {
+    if (const int error = MakePrivateFolder(directory_)) return StepFailure{"creation of the folder", error};
+    return std::nullopt;
 }
 
 bool DesktopStorage::HasStorage() {

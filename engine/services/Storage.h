@@ -57,6 +57,10 @@ public:
 std::filesystem::path DataDirectory(const Settings& settings,
                                     const Settings::EnvLookup& env = Settings::ProcessEnvironment);
 
+// Creates folder (and its missing parents) with the folder itself readable by the
+// owner only; an existing folder is left as it is. 0, or the errno of the failure.
+int MakePrivateFolder(const std::filesystem::path& folder);
+
 // The system calls DesktopStorage makes to write a file. Each returns what the POSIX
 // call returns (-1 with errno set on failure); a test derives to make one fail.
 class FileOps {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -70,3 +71,25 @@ TEST_F(DataFolderLockTest, AFolderThatCannotBeMadeIsNamed) {
 }
 
 }  // namespace
+
+// The lock is the first to create the data folder at start-up: the folder it makes and
+// its lock file must be as private as the store's copies.
+TEST(DataFolderLockModeTest, TheFolderItMakesIsPrivate) {
+    char pattern[] = "/tmp/folder-lock-mode-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path root = pattern;
+    const mode_t previous = ::umask(022);
+    std::string error;
+    {
+        std::optional<DataFolderLock> held = DataFolderLock::Acquire(root / "parent" / "store", error);
+        ASSERT_TRUE(held.has_value()) << error;
+    }
+    ::umask(previous);
+    namespace fs = std::filesystem;
+    const auto modeOf = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+    EXPECT_EQ(modeOf(root / "parent" / "store"), fs::perms::owner_all);
+    EXPECT_EQ(modeOf(root / "parent" / "store" / "instance.lock"),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(modeOf(root / "parent") & fs::perms::others_read, fs::perms::none);  // parents stay ordinary
+    fs::remove_all(root);
+}
