@@ -202,7 +202,11 @@ int RunMain(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
-    engine::ConfigureLog(options.verbose, LogFolder(options));
+    const std::filesystem::path logFolder = LogFolder(options);
+    // The log is the first to write into the data folder: make that folder private
+    // first (a failure here is reported by the run's own use of the folder).
+    engine::MakePrivateFolder(logFolder.parent_path());
+    engine::ConfigureLog(options.verbose, logFolder);
     if (options.headless) return RunHeadless(options, stdout, stderr);
     return RunWindow(options, stdout, stderr);
 }

@@ -196,6 +196,16 @@ TEST_F(ExecutableTest, ASecondGameOnTheSameFolderIsRefused) {
     EXPECT_TRUE(third.exited && third.code == 0) << Describe(third);
 }
 
+// Everything the game writes on a first start (log, lock, store) lands in a folder only
+// the player can read.
+TEST_F(ExecutableTest, AFirstStartMakesAPrivateDataFolder) {
+    const ProcessEnd end = RunGame(Headless({"--seconds", "1", "--every", "0", "--script", "coins 100"}));
+    ASSERT_TRUE(end.exited && end.code == 0) << Describe(end);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(store_).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(fs::exists(store_ / "logs")) << "the log file goes to the data folder";
+}
+
 TEST_F(ExecutableTest, NumbersOutOfReachExitWithCodeTwoNamingThem) {
     std::filesystem::create_directories(root_ / "folder");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
