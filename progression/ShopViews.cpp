@@ -236,11 +236,3 @@ void UIUpgradePanelView::Refresh() {
     for (engine::Transform* child : grid->transform()->children())
         child->SetLocalPosition({0, -row_spacing * static_cast<float>(index++), 0});
 }
-
-void UIButtonTint::LateUpdate() {
-    const engine::Button* target = button.get();
-    engine::SpriteRenderer* drawn = picture.get();
-    if (!target || !drawn) return;
-    const engine::Color wanted = target->interactable ? enabled_color : disabled_color;
-    if (!(drawn->color == wanted)) drawn->color = wanted;
-}

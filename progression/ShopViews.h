@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Widgets.h"
 #include "progression/ShopLayout.h"
+#include "ui/LayoutWidgets.h"
 
 class ShopManager;
 
@@ -50,18 +51,6 @@ public:
     engine::Ref<engine::SpriteRenderer> icon_equipment;
     engine::Ref<engine::SpriteRenderer> icon_currency;
     engine::Ref<engine::Text> label_name;  // optional
-};
-
-// Draws a button darker while it cannot be pressed (the shop's rules only switch its
-// interactable flag). Ticks only while its panel is shown.
-class UIButtonTint : public engine::Component {
-public:
-    void LateUpdate() override;
-
-    engine::Ref<engine::Button> button;
-    engine::Ref<engine::SpriteRenderer> picture;
-    engine::Color enabled_color;   // the picture's own tint
-    engine::Color disabled_color;  // while the button cannot be pressed
 };
 
 // The upgrade panel: writes its title and stacks the rows of its grid top to bottom
