@@ -8,6 +8,7 @@
 #include "progression/LevelPlayerManager.h"
 #include "progression/UnlockManager.h"
 #include "state/PlayerData.h"
+#include "ui/UIGameManager.h"
 
 namespace carmerge {
 
@@ -193,7 +194,7 @@ SceneData SceneData::Load() {
         data.randomReward = RandomReward::Load("RandomReward");
         data.randomTouchBox = RandomReward::Load("RandomTouchBox");
     }
-    if (std::filesystem::exists(engine::DataPath("hud.json"))) data.hud = HudLayout::Load();
+    if (Layout::Exists("hud")) data.hud = Layout::Load("hud", UIGameManager::Schema());
     if (std::filesystem::exists(engine::DataPath("boxes.json"))) data.boxes = BoxData::Load();
     if (std::filesystem::exists(engine::DataPath("shop.json"))) {
         data.shopDetail = ItemShopDetail::Load();

@@ -29,7 +29,7 @@
 #include "progression/RewardLevelup.h"
 #include "progression/ShopLayout.h"
 #include "state/Unit.h"
-#include "ui/HudLayout.h"
+#include "ui/Layout.h"
 #include "ui/SoundRegister.h"
 
 namespace carmerge {
@@ -84,7 +84,7 @@ struct SceneData {
     RewardIcon rewardIcon;
     Unit units;
     std::optional<RandomReward> randomReward, randomTouchBox;  // data/rewards.json, when shipped
-    std::optional<HudLayout> hud;                      // data/hud.json, when shipped
+    std::optional<Layout> hud;                         // data/layouts/hud.json, when shipped
     std::optional<BoxData> boxes;                      // data/boxes.json, when shipped
     std::optional<ItemShopDetail> shopDetail;          // data/shop.json, when shipped
     std::optional<ItemDiamondPrices> diamondPrices;

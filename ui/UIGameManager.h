@@ -28,7 +28,8 @@ class Text;
 class Transform;
 }  // namespace engine
 
-struct HudLayout;
+struct Layout;
+struct LayoutSchema;
 
 class UIGameManager : public Singleton<UIGameManager> {
 public:
@@ -42,9 +43,11 @@ public:
     UIGameManager(const UIGameManager&) = delete;
     UIGameManager& operator=(const UIGameManager&) = delete;
 
-    // Creates the HUD objects under `canvas` from the layout and returns the controller;
+    // Creates the HUD objects under `canvas` from its layout and returns the controller;
     // the designer fields are set before Start runs.
-    static UIGameManager* Build(engine::Transform* canvas, const HudLayout& layout);
+    static UIGameManager* Build(engine::Transform* canvas, const Layout& layout);
+    // What the HUD needs of its layout: the elements it reads and its buttons' operations.
+    static const LayoutSchema& Schema();
 
     // Interaction on, quick-buy at level 1, counters rendered, bus listeners in, mission hint.
     void Start() override;

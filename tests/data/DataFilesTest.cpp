@@ -119,6 +119,7 @@ TEST_P(BrokenDataTest, IsRefusedWithTheFileAndFieldNamed) {
     std::filesystem::path root = CopyOfData();
     std::filesystem::path file = root / c.file;
     if (!std::filesystem::exists(file)) file = root / "sound" / c.file;
+    if (!std::filesystem::exists(file)) file = root / "layouts" / c.file;
     json document = json::parse(std::ifstream(file));
     c.breakIt(document);
     std::ofstream(file, std::ios::trunc) << document.dump(2);

@@ -22,7 +22,7 @@
 #include "state/PlayerData.h"
 #include "tests/harness/GameHarness.h"
 #include "tests/progression/ShopSceneSetup.h"
-#include "ui/HudLayout.h"
+#include "ui/Layout.h"
 #include "ui/StringExtensions.h"
 #include "ui/TopSafeArea.h"
 #include "ui/UIGameManager.h"
@@ -37,7 +37,8 @@ using ActionEnums::ActionID;
 void AddHud(const carmerge::SceneData& data) {
     shoptest::AddShopObjects(data);
     if (UIGameManager::Instance()) return;
-    UIGameManager* hud = UIGameManager::Build(engine::GameObject::Create("Hud")->transform(), HudLayout::Load());
+    UIGameManager* hud = UIGameManager::Build(engine::GameObject::Create("Hud")->transform(),
+                                              Layout::Load("hud", UIGameManager::Schema()));
     // The running-car counter is the HUD's.
     if (GameManager* board = GameManager::Instance()) board->_TextBaseActive = hud->_TextBaseActive;
 }
