@@ -314,7 +314,7 @@ PoolTemplate GameScene::TemplateFor(std::int32_t poolId, const SceneData& data) 
         }
         case PoolId::InteractEquipmentView: {
             if (data.shopLayout) {
-                const ShopLayout* layout = &*data.shopLayout;
+                const ShopLayouts* layout = &*data.shopLayout;
                 return [layout](engine::Transform* parent) { return ShopViews::CreateEquipmentRow(parent, *layout); };
             }
             // A bare row: the shop adds its equipment view when it takes one.

@@ -200,7 +200,7 @@ SceneData SceneData::Load() {
         data.shopDetail = ItemShopDetail::Load();
         data.diamondPrices = ItemDiamondPrices::Load();
     }
-    if (std::filesystem::exists(engine::DataPath("shop_layout.json"))) data.shopLayout = ShopLayout::Load();
+    if (ShopLayouts::Exists()) data.shopLayout = ShopLayouts::Load();
     if (std::filesystem::exists(engine::DataPath("levelup.json"))) {
         data.rewardLevelup = RewardLevelup::Load();
         data.dollarLevelUp = DollarBonus::Load("DollarBonusLevelUp");

@@ -27,7 +27,7 @@
 #include "progression/ItemShopDetail.h"
 #include "progression/LevelPlayerManager_Layout.h"
 #include "progression/RewardLevelup.h"
-#include "progression/ShopLayout.h"
+#include "progression/ShopViews.h"
 #include "state/Unit.h"
 #include "ui/Layout.h"
 #include "ui/SoundRegister.h"
@@ -88,7 +88,7 @@ struct SceneData {
     std::optional<BoxData> boxes;                      // data/boxes.json, when shipped
     std::optional<ItemShopDetail> shopDetail;          // data/shop.json, when shipped
     std::optional<ItemDiamondPrices> diamondPrices;
-    std::optional<ShopLayout> shopLayout;              // data/shop_layout.json, when shipped
+    std::optional<ShopLayouts> shopLayout;             // data/layouts/shop_*.json, when shipped
     std::optional<RewardLevelup> rewardLevelup;        // data/levelup.json, when shipped
     std::optional<DollarBonus> dollarLevelUp, dollarUnlock;
     std::optional<PanelLayout> levelUpLayout, unlockLayout;

@@ -44,7 +44,6 @@ void BuiltLayout::Create(const Layout& layout, const LayoutElement& element) {
             auto* button = object->AddComponent<engine::Button>();
             button->size = element.size;
             button->sortingOrder = order;
-            button->onClick = [] {};
             auto* tint = object->AddComponent<UIButtonTint>();
             tint->button = button;
             tint->picture = picture;

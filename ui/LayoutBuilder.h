@@ -2,9 +2,10 @@
 // Creates the scene objects of a layout (data/layouts/) under a root object, one object
 // per element named after it, and finds them again by name or by the operation their
 // button is bound to. Pictures, buttons and bars draw at the layout's sorting order, a
-// child one above its parent unless the element gives its own order. Every button
-// swallows taps until the panel binds it; a button that cannot be pressed is drawn
-// with its disabled tint; a text with a language key follows the language.
+// child one above its parent unless the element gives its own order. A button takes
+// the taps on it (so a shade keeps them from what lies below) and does what the panel
+// binds to its operation; one that cannot be pressed is drawn with its disabled tint;
+// a text with a language key follows the language.
 //
 //   BuiltLayout built(layout, root);
 //   built.Bind("Close", [self] { if (self) self->DisableHud(); });

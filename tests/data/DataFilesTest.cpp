@@ -200,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "DollarBonusUnlock"},
         BrokenCopy{"LevelUpPanelNamingAnUnknownObject", "levelup.json",
                    [](json& d) { d["LevelUpPanel"]["_Elements"][1]["Name"] = "Balloon"; }, "LevelUpPanel._Elements[1]"},
-        BrokenCopy{"ShopLayoutWithoutItsRow", "shop_layout.json", [](json& d) { d.erase("EquipmentRow"); },
-                   "EquipmentRow"},
+        BrokenCopy{"ShopRowWithoutElements", "shop_row.json", [](json& d) { d.erase("Elements"); }, "Elements"},
         BrokenCopy{"SoundsNamingAnUnknownSound", "register.json", [](json& d) { d["sounds"]["Honk"] = {"honk"}; },
                    "sounds"}),
     [](const ::testing::TestParamInfo<BrokenCopy>& info) { return std::string(info.param.name); });

@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/ButtonSystem.h"
 #include "engine/ui/Widgets.h"
 #include "ui/Layout.h"
 #include "ui/LayoutBuilder.h"
@@ -179,8 +180,14 @@ TEST_F(BuiltLayoutTest, ButtonsAnswerTheOperationTheyAreBoundTo) {
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(built.Bound("Close"), built.Widget<engine::Button>("Close"));
     EXPECT_EQ(built.Bound("Watch"), nullptr);
-    // A button bound to nothing still takes the tap, so it does not reach what lies below.
-    EXPECT_TRUE(static_cast<bool>(built.Widget<engine::Button>("Shade")->onClick));
+    // A button bound to nothing still takes the taps on it: a shade keeps them from a
+    // button that lies below it.
+    const Layout below = Layout::Parse(json::parse(R"({"SortingOrder": 60, "Elements": [
+        {"Name": "Title", "Kind": "Text", "Position": [0, 0]},
+        {"Name": "Close", "Kind": "Button", "Position": [0, -6], "Click": "Close"}]})"),
+                                       engine::DataContext("hud.json"), kSchema);
+    BuiltLayout hud(below, engine::GameObject::Create("Hud"));
+    EXPECT_EQ(world_.buttons().HitTest(0, -6), built.Widget<engine::Button>("Shade"));
 }
 
 TEST_F(BuiltLayoutTest, AButtonThatCannotBePressedIsDrawnWithItsDisabledTint) {
