@@ -294,10 +294,11 @@ void BuildHud(const SceneData& data, GameObject* canvas) {
 // the HUD on the same canvas.
 void BuildLevelPanels(const SceneData& data, GameObject* canvas) {
     if (!data.rewardLevelup || !data.dollarLevelUp || !data.dollarUnlock) return;
-    LevelPlayerManager::Build(canvas->transform(), &*data.rewardLevelup, &*data.dollarLevelUp,
-                              data.levelUpLayout ? &*data.levelUpLayout : nullptr);
-    UnlockManager::Build(canvas->transform(), data.shopDetail ? &*data.shopDetail : nullptr, &*data.dollarUnlock,
-                         data.unlockLayout ? &*data.unlockLayout : nullptr);
+    if (data.levelUpLayout)
+        LevelPlayerManager::Build(canvas->transform(), *data.levelUpLayout, &*data.rewardLevelup, &*data.dollarLevelUp);
+    if (data.unlockLayout)
+        UnlockManager::Build(canvas->transform(), *data.unlockLayout, data.shopDetail ? &*data.shopDetail : nullptr,
+                             &*data.dollarUnlock);
 }
 
 }  // namespace

@@ -205,9 +205,9 @@ SceneData SceneData::Load() {
         data.rewardLevelup = RewardLevelup::Load();
         data.dollarLevelUp = DollarBonus::Load("DollarBonusLevelUp");
         data.dollarUnlock = DollarBonus::Load("DollarBonusUnlock");
-        data.levelUpLayout = PanelLayout::Load("LevelUpPanel", LevelPlayerManager::LayoutNames());
-        data.unlockLayout = PanelLayout::Load("UnlockPanel", UnlockManager::LayoutNames());
     }
+    if (Layout::Exists("level_up")) data.levelUpLayout = Layout::Load("level_up", LevelPlayerManager::Schema());
+    if (Layout::Exists("unlock")) data.unlockLayout = Layout::Load("unlock", UnlockManager::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

@@ -25,7 +25,6 @@
 #include "progression/DollarBonus.h"
 #include "progression/ItemDiamondPrices.h"
 #include "progression/ItemShopDetail.h"
-#include "progression/LevelPlayerManager_Layout.h"
 #include "progression/RewardLevelup.h"
 #include "progression/ShopViews.h"
 #include "state/Unit.h"
@@ -91,7 +90,7 @@ struct SceneData {
     std::optional<ShopLayouts> shopLayout;             // data/layouts/shop_*.json, when shipped
     std::optional<RewardLevelup> rewardLevelup;        // data/levelup.json, when shipped
     std::optional<DollarBonus> dollarLevelUp, dollarUnlock;
-    std::optional<PanelLayout> levelUpLayout, unlockLayout;
+    std::optional<Layout> levelUpLayout, unlockLayout;  // data/layouts/level_up.json, unlock.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 

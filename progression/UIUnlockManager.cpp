@@ -28,7 +28,7 @@ void UIUnlockManager::Init(const engine::Sprite* icon, float speed, float earnin
                            const ItemNodeData* item) {
     if (is_running_unlocked) return;
     is_running_unlocked = true;
-    if (engine::Image* picture = image_icon.get()) picture->sprite = icon ? *icon : engine::Sprite{};
+    if (engine::SpriteRenderer* picture = image_icon.get()) picture->sprite = icon ? *icon : engine::Sprite{};
     if (engine::Image* bar = _ProcessBarEarning.get()) bar->fillAmount = earning;
     if (engine::Image* bar = _ProcessBarSpeed.get()) bar->fillAmount = speed;
     if (engine::Text* text = _NameItem.get()) text->SetText(itemName);
@@ -49,10 +49,10 @@ void UIUnlockManager::Init(const engine::Sprite* icon, float speed, float earnin
 }
 
 engine::Routine UIUnlockManager::Animation() {
-    if (engine::Image* picture = image_icon.get()) picture->transform()->SetLocalScale({0, 0, 0});
+    if (engine::SpriteRenderer* picture = image_icon.get()) picture->transform()->SetLocalScale({0, 0, 0});
     co_await engine::WaitForSeconds(kBeforeIconSeconds);
     SoundManagerExtension::PlayAudioSound(this, SoundId::NewItems);
-    if (engine::Image* picture = image_icon.get())
+    if (engine::SpriteRenderer* picture = image_icon.get())
         engine::Tween::Scale(picture->transform(), kIconScale, kIconScaleSeconds).SetEase(engine::Ease::OutBack);
     co_await engine::WaitForSeconds(kIconScaleSeconds);
     if (GameActionManager* actions = GameActionManager::Instance()) {

@@ -16,6 +16,7 @@ namespace engine {
 class Button;
 class GameObject;
 class Image;
+class SpriteRenderer;
 class Text;
 struct Sprite;
 }  // namespace engine
@@ -55,7 +56,7 @@ public:
     engine::Ref<engine::Text> _LabelSpeed;
     engine::Ref<engine::Text> _LabelEarning;
     engine::Ref<engine::Text> label_share;
-    engine::Ref<engine::Image> image_icon;                // designer: the car picture
+    engine::Ref<engine::SpriteRenderer> image_icon;       // designer: the car picture
     engine::Ref<engine::Button> _ButtonClose;             // designer, optional
     engine::Ref<engine::Button> _ButtonDouble;            // designer, optional
 
