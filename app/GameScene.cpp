@@ -258,14 +258,11 @@ void BuildBoard(const SceneData& data, const TrackObjects& track) {
     board->_PositionHubExp = layout.hudExp;
 }
 
-// The language texts of the alerts, the free-car offer and the shop (when its data is
-// shipped). A language controller that outlived the previous scene is kept.
+// The language texts of the alerts, the free-car offer and the shop (each when its data
+// is shipped). A language controller that outlived the previous scene is kept.
 void BuildShop(const SceneData& data) {
     if (!ApplicationLanguage::InstanceAwake()) GameObject::Create("Language")->AddComponent<ApplicationLanguage>();
-    GameObject* offer = GameObject::Create("FreeCarManager");
-    auto* freeCar = offer->AddComponent<FreeCarManager>();
-    freeCar->panel = GameObject::Create("FreeCarPanel", offer->transform());
-    freeCar->panel->SetActive(false);
+    if (data.freeCarLayout) FreeCarManager::Build(nullptr, *data.freeCarLayout);
     if (!data.shopDetail || !data.diamondPrices) return;
     auto* shop = GameObject::Create("Shop")->AddComponent<ShopManager>();
     shop->_ItemShopDetail = &*data.shopDetail;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "board/FreeCarManager.h"
 #include "frame/PoolEnums.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/UnlockManager.h"
@@ -176,6 +177,15 @@ SceneLayout SceneLayout::Parse(const nlohmann::json& document, const engine::Dat
     return layout;
 }
 
+std::vector<const Layout*> SceneData::PanelLayouts() const {
+    std::vector<const Layout*> layouts;
+    for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout})
+        if (*layout) layouts.push_back(&**layout);
+    if (shopLayout)
+        for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
+    return layouts;
+}
+
 SceneData SceneData::Load() {
     SceneData data;
     data.layout = SceneLayout::LoadFile(engine::DataPath("scene.json"));
@@ -208,6 +218,7 @@ SceneData SceneData::Load() {
     }
     if (Layout::Exists("level_up")) data.levelUpLayout = Layout::Load("level_up", LevelPlayerManager::Schema());
     if (Layout::Exists("unlock")) data.unlockLayout = Layout::Load("unlock", UnlockManager::Schema());
+    if (Layout::Exists("free_car")) data.freeCarLayout = Layout::Load("free_car", FreeCarManager::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

@@ -91,8 +91,13 @@ struct SceneData {
     std::optional<RewardLevelup> rewardLevelup;        // data/levelup.json, when shipped
     std::optional<DollarBonus> dollarLevelUp, dollarUnlock;
     std::optional<Layout> levelUpLayout, unlockLayout;  // data/layouts/level_up.json, unlock.json
+    std::optional<Layout> freeCarLayout;               // data/layouts/free_car.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
+
+    // Every shipped layout of the scene's panels and widgets (HUD, shop, level-up,
+    // unlock, free car), in no particular order.
+    std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.
     static SceneData Load();
