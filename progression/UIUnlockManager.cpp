@@ -1,5 +1,7 @@
 #include "progression/UIUnlockManager.h"
 
+#include <string>
+
 #include "board/GameActionManager.h"
 #include "board/ItemNodeData.h"
 #include "engine/core/GameObject.h"
@@ -32,8 +34,10 @@ void UIUnlockManager::Init(const engine::Sprite* icon, float speed, float earnin
     if (engine::Image* bar = _ProcessBarEarning.get()) bar->fillAmount = earning;
     if (engine::Image* bar = _ProcessBarSpeed.get()) bar->fillAmount = speed;
     if (engine::Text* text = _NameItem.get()) text->SetText(itemName);
+    // The new car's own level: a fixed "0" read "Lv.0" for every new car.
     if (engine::Text* text = label_level.get())
-        text->SetText(StringExtensions::Format(ApplicationLanguage::Text_description_lv, "0"));
+        text->SetText(item ? StringExtensions::Format(ApplicationLanguage::Text_description_lv, std::to_string(item->Level))
+                           : std::string());
     if (engine::Text* text = label_earning_coin_value.get()) {
         std::string amount;
         if (item) {

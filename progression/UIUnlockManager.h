@@ -33,7 +33,8 @@ public:
     void Start() override;
 
     // Fills the panel for a new car and starts its animation; ignored while the
-    // previous one runs. `icon` may be null, `item` may be null (no earning text).
+    // previous one runs. `icon` may be null, `item` (the car's catalogue entry, which
+    // gives the level line and the earning text) may be null.
     void Init(const engine::Sprite* icon, float speed, float earning, const std::string& itemName,
               const ItemNodeData* item);
     // Shows the panel and refreshes its labels / hides it.
