@@ -71,7 +71,7 @@ constexpr std::array<ButtonOperation, 16> kOperationsByName = {{
 
 // The panels behind the last four do not exist yet, so the HUD may go without them.
 constexpr LayoutSchema::Operation kOperations[] = {
-    {"InteractBuyItems"}, {"OpenShop", false},   {"OpenKittyShop"},     {"OpenUpgradeShop"},
+    {"InteractBuyItems"}, {"OpenShop"},          {"OpenKittyShop"},     {"OpenUpgradeShop"},
     {"OpenSpeedUp"},      {"OpenTradeCoca"},     {"OpenDiamondsShop"},  {"OpenWheelLucky"},
     {"OpenMission"},      {"InteractBoostShop"}, {"InteractMoreCash"},  {"OpenSettings"},
     {"InteractFoodShop", false}, {"OpenInvition", false}, {"OpenRedeem", false}, {"OpenGoogle", false},

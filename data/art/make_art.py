@@ -384,6 +384,21 @@ def ui():
                        f'<ellipse cx="44" cy="90" rx="12" ry="9" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
                        f'<ellipse cx="84" cy="82" rx="12" ry="9" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n', "#ff8a3d")
 
+    # Browse arrows of the shop: a white arrow, head first, on a blue disc; the two mirror
+    # each other.
+    right = [(30, 54), (64, 54), (64, 34), (98, 64), (64, 94), (64, 74), (30, 74)]
+    for name, points in (("arrow_next", right), ("arrow_previous", [(128 - x, y) for x, y in right])):
+        pts = " ".join(f"{x},{y}" for x, y in points)
+        icon(name, f'<polygon points="{pts}" fill="{WHITE}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n',
+             "#4fb3ff")
+    # The whole shop: a storefront under a striped awning.
+    icon("icon_shop_all", f'<rect x="32" y="58" width="64" height="42" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+                          f'<rect x="56" y="72" width="16" height="28" fill="#4fb3ff" stroke="{INK}" stroke-width="4"/>\n'
+                          f'<polygon points="24,60 104,60 94,30 34,30" fill="#ff5a5a" stroke="{INK}" stroke-width="5" '
+                          f'stroke-linejoin="round"/>\n'
+                          f'<polygon points="50,31 60,31 58,59 46,59" fill="{WHITE}"/>\n'
+                          f'<polygon points="68,31 78,31 82,59 70,59" fill="{WHITE}"/>\n', "#2ec4b6")
+
     # Reward pictures: a stack of five coins, and the speed bolt over a clock face.
     s = ""
     for k in range(5):
