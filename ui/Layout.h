@@ -41,7 +41,7 @@ struct LayoutElement {
     std::string sprite;           // art name; empty draws nothing
     engine::Color color;          // picture tint, text colour or particle colour
     bool flipX = false;
-    engine::Color disabledTint{0.5f, 0.5f, 0.5f, 1};  // buttons: times the tint while not pressable
+    engine::Color disabledTint{0.6f, 0.6f, 0.6f, 1};  // buttons: times the tint while not pressable
 
     std::string text;             // texts: a fixed text ...
     std::string textKey;          // ... or the language key of one

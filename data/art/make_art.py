@@ -328,10 +328,11 @@ def ui():
     s += '<rect x="26" y="26" width="460" height="460" rx="26" fill="none" stroke="#ffb85c" stroke-width="6"/>\n'
     write("ui/panel", 512, s)
 
-    s = gradient("button", "#7ee05a", "#3faa2c")
-    s += f'<rect x="4" y="10" width="248" height="82" rx="30" fill="#2c7a1f" stroke="{INK}" stroke-width="5"/>\n'
+    # Deep enough that white labels read at 4.5:1 or better on any part of the face.
+    s = gradient("button", "#2b8222", "#1f6b17")
+    s += f'<rect x="4" y="10" width="248" height="82" rx="30" fill="#164d10" stroke="{INK}" stroke-width="5"/>\n'
     s += f'<rect x="4" y="4" width="248" height="78" rx="30" fill="url(#button)" stroke="{INK}" stroke-width="5"/>\n'
-    s += '<rect x="24" y="14" width="208" height="16" rx="8" fill="#ffffff" fill-opacity="0.35"/>\n'
+    s += '<rect x="34" y="8" width="188" height="4" rx="2" fill="#ffffff" fill-opacity="0.3"/>\n'
     write("ui/button", 256, s, width=256, height=96)
 
     def icon(name, inner, bg="#ffb13c"):

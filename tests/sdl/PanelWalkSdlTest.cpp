@@ -29,6 +29,9 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::create_directories(dir_);
+        // Pictures of an earlier run would pass for panels this one never reached.
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            if (entry.path().filename().string().rfind("panel-", 0) == 0) std::filesystem::remove(entry.path());
     }
 
     // Pixels inside a world rectangle that pass the test, and the pixels it has.
