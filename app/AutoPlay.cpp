@@ -143,7 +143,7 @@ void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double sec
     const double end = start + seconds;
     int shownLevel = PlayerData::Level;
     int shownCar = PlayerData::LastLevelUnlocked;
-    while (world.time().unscaledTime < end) {
+    while (world.time().unscaledTime < end && !backend.stopRequested()) {
         GameManager* board = GameManager::Instance();
         if (!board) return;
         // A panel that opened (a level-up, a new car) is closed as soon as it shows, the

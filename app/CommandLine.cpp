@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,17 +14,52 @@ namespace carmerge {
 
 namespace {
 
-bool ReadNumber(const std::string& text, double& value) {
-    try {
-        std::size_t used = 0;
-        value = std::stod(text, &used);
-        return used == text.size();
-    } catch (const std::exception&) {
+constexpr NumberRule kSeedRule{0, 4294967295.0, true, "a whole number"};
+
+std::string Bound(double number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", number);
+    return text;
+}
+
+// A script is read whole, so a folder or a device that fails to read is refused
+// rather than taken for an empty script.
+bool ReadScriptFile(const std::string& name, std::string& contents, std::string& error) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(name, ignored)) {
+        error = "the script file '" + name + "' is a folder";
         return false;
     }
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        error = "cannot read the script file '" + name + "'";
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        error = "cannot read the script file '" + name + "'";
+        return false;
+    }
+    contents = text.str();
+    return true;
 }
 
 }  // namespace
+
+bool ReadNumber(std::string_view text, const NumberRule& rule, double& value, std::string& error) {
+    double number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, status] = std::from_chars(text.data(), end, number);
+    const bool read = !text.empty() && status == std::errc() && stop == end && std::isfinite(number);
+    if (!read || number < rule.min || number > rule.max || (rule.whole && number != std::floor(number))) {
+        error = "'" + std::string(text) + "' is not " + rule.what + " from " + Bound(rule.min) + " to " +
+                Bound(rule.max);
+        return false;
+    }
+    value = number;
+    return true;
+}
 
 std::string UsageText() {
     return "usage: carmerge [options]\n"
@@ -44,7 +81,11 @@ std::string UsageText() {
            "  --seed N            seed of the random numbers\n"
            "  --set KEY=VALUE     override a setting of data/settings.json (store_key, data_dir, ...);\n"
            "                      the environment variable CARMERGE_<KEY> does the same, --set wins\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "Ctrl+C or SIGTERM quits as closing the window does. Exit codes: 0 done, 2 bad command\n"
+           "line or script, 3 settings or data files refused, 4 script failed, 5 data folder in\n"
+           "use by another game, 128+N quit on signal N; a window run also 1 when no window\n"
+           "opens and 3 when the screenshot cannot be written.\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::string& error) {
@@ -72,8 +113,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::s
         } else if (arg == "--seconds" || arg == "--every") {
             if (!value(text)) return false;
             double number = 0;
-            if (!ReadNumber(text, number) || number < 0) {
-                error = "option '" + arg + "' needs a number of seconds, not '" + text + "'";
+            if (!ReadNumber(text, kSecondsRule, number, error)) {
+                error = "option '" + arg + "': " + error;
                 return false;
             }
             if (arg == "--seconds") {
@@ -86,14 +127,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::s
             options.script += (options.script.empty() ? "" : ";") + text;
         } else if (arg == "--script-file") {
             if (!value(text)) return false;
-            std::ifstream file(text);
-            if (!file) {
-                error = "cannot read the script file '" + text + "'";
-                return false;
-            }
-            std::stringstream contents;
-            contents << file.rdbuf();
-            options.script += (options.script.empty() ? "" : "\n") + contents.str();
+            std::string contents;
+            if (!ReadScriptFile(text, contents, error)) return false;
+            options.script += (options.script.empty() ? "" : "\n") + contents;
         } else if (arg == "--data-dir") {
             if (!value(text)) return false;
             options.dataDir = text;
@@ -103,8 +139,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::s
         } else if (arg == "--seed") {
             if (!value(text)) return false;
             double number = 0;
-            if (!ReadNumber(text, number) || number < 0 || number > 4294967295.0 || number != static_cast<long long>(number)) {
-                error = "option '--seed' needs a whole number, not '" + text + "'";
+            if (!ReadNumber(text, kSeedRule, number, error)) {
+                error = "option '--seed': " + error;
                 return false;
             }
             options.seed = static_cast<std::uint32_t>(number);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,15 +25,35 @@ struct CommandLineOptions {
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
 };
 
+// What a number of the command line or of a script may be: a plain decimal number
+// (no "inf", "nan" or hexadecimal), within [min, max], whole when `whole`. `what`
+// names it in messages ("a number of seconds").
+struct NumberRule {
+    double min;
+    double max;
+    bool whole;
+    const char* what;
+};
+
+// The longest run or wait: a year of simulated time, far below where the frame count
+// of a run would overflow.
+inline constexpr double kMaxRunSeconds = 365.0 * 24 * 3600;
+inline constexpr NumberRule kSecondsRule{0, kMaxRunSeconds, false, "a number of seconds"};
+
+// The one checked reading of every number of the command line and of scripts; false
+// with `error` saying what was expected.
+bool ReadNumber(std::string_view text, const NumberRule& rule, double& value, std::string& error);
+
 // Parses the arguments; false with `error` for an unknown option or a bad value.
 bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::string& error);
 
 // The usage text printed by --help.
 std::string UsageText();
 
-// Runs the executable: 0 on success, 2 for a bad command line, 3 when the data files
-// are refused, 4 when the script fails; a window run answers as RunSdl does, with 3
-// for refused data files.
+// Runs the executable: 0 on success, 2 for a bad command line or script, 3 when the
+// settings or the data files are refused, 4 when the script fails, 5 when another
+// game holds the data folder, 128 + N when signal N asked it to quit (it still left
+// through the quit path); a window run otherwise answers as RunSdl does.
 int RunMain(int argc, char** argv);
 
 }  // namespace carmerge

@@ -37,6 +37,7 @@
 #include "ui/UIGameManager.h"
 #include "ui/SoundManager.h"
 #include "ui/SoundRegister.h"
+#include "ui/ToastView.h"
 
 namespace carmerge {
 
@@ -351,6 +352,7 @@ void GameScene::Build(const SceneData& data) {
     GameObject* canvas = GameObject::Create("Hud");
     BuildHud(data, canvas);
     BuildLevelPanels(data, canvas);
+    ToastView::Build(canvas->transform(), ToastLayout::Load());
 }
 
 }  // namespace carmerge

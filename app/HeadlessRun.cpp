@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/GameScene.h"
+#include "app/RunSignals.h"
 #include "app/SceneData.h"
 #include "app/SdlRun.h"
 #include "app/ScriptCommands.h"
@@ -17,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
 #include "engine/services/Clock.h"
+#include "engine/services/DataFolderLock.h"
 #include "engine/services/Services.h"
 #include "frame/ApplicationManager.h"
 #include "income/EarningManager.h"
@@ -51,6 +54,8 @@ std::string IncomeText() {
 void PrintProgress(std::FILE* out, double seconds) {
     std::fprintf(out, "[%8.1f s] coins %s  running %d/%d\n", seconds, CoinsText().c_str(), RunningCars(),
                  AllowedCars());
+    // Seen as it happens by whoever follows the run through a pipe.
+    std::fflush(out);
 }
 
 // One line per board row: the level of each usable cell, '*' when the car is out on
@@ -87,25 +92,58 @@ void PrintSummary(std::FILE* out, double seconds, unsigned long long frames) {
     std::fprintf(out, "income per second: %s\n", IncomeText().c_str());
 }
 
-// The data folders of the command line, then every designer file; null (with the
-// message printed) when a file is refused.
-std::shared_ptr<SceneData> LoadData(const CommandLineOptions& options, std::FILE* err) {
-    if (options.dataRoot) engine::SetDataRoot(*options.dataRoot);
-    for (const auto& [key, value] : options.settings) engine::Services::Settings().Set(key, value);
-    if (options.dataDir) engine::Services::Settings().Set("data_dir", options.dataDir->string());
+// The settings the store cannot run without: its cipher key and IV, 16 bytes each.
+constexpr const char* kCipherSettings[] = {"store_key", "store_iv"};
+constexpr std::size_t kCipherBytes = 16;
+
+// What a run holds from its start to its end.
+struct Prepared {
+    std::optional<engine::DataFolderLock> lock;
+    std::shared_ptr<SceneData> data;
+};
+
+// The settings file with the command line's overrides, checked before anything reads
+// them; false (with the message printed) when they are refused.
+bool LoadSettings(const CommandLineOptions& options, std::FILE* err) {
     try {
-        return std::make_shared<SceneData>(SceneData::Load());
+        auto settings = std::make_unique<engine::Settings>(engine::Settings::FromFile(engine::Settings::DefaultFile()));
+        for (const auto& [key, value] : options.settings) settings->Set(key, value, "--set");
+        if (options.dataDir) settings->Set("data_dir", options.dataDir->string(), "--data-dir");
+        for (const char* key : kCipherSettings) settings->RequireAsciiText(key, kCipherBytes);
+        engine::Services::Install(std::move(settings));
+        return true;
     } catch (const engine::DataError& error) {
         std::fprintf(err, "carmerge: %s\n", error.what());
-        return nullptr;
+        return false;
     }
+}
+
+// Settings, the lock on the player's data folder, then every designer file; the exit
+// code (see RunMain) when one of them is refused, with the message printed.
+int Prepare(const CommandLineOptions& options, std::FILE* err, Prepared& prepared) {
+    if (options.dataRoot) engine::SetDataRoot(*options.dataRoot);
+    if (!LoadSettings(options, err)) return 3;
+    std::string error;
+    prepared.lock = engine::DataFolderLock::Acquire(engine::DataDirectory(engine::Services::Settings()), error);
+    if (!prepared.lock) {
+        std::fprintf(err, "carmerge: %s; one game at a time can use a data folder\n", error.c_str());
+        return 5;
+    }
+    try {
+        prepared.data = std::make_shared<SceneData>(SceneData::Load());
+    } catch (const engine::DataError& dataError) {
+        std::fprintf(err, "carmerge: %s\n", dataError.what());
+        return 3;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int RunWindow(const CommandLineOptions& options, std::FILE*, std::FILE* err) {
-    std::shared_ptr<SceneData> data = LoadData(options, err);
-    if (!data) return 3;
+    Prepared prepared;
+    if (int refused = Prepare(options, err, prepared)) return refused;
+    std::shared_ptr<SceneData> data = prepared.data;
     SdlRunOptions window;
     window.scene = std::string(GameScene::kSceneName);
     window.seconds = options.seconds.value_or(0);
@@ -123,18 +161,23 @@ int RunWindow(const CommandLineOptions& options, std::FILE*, std::FILE* err) {
         PlayerData::Load();
         GameScene::Register(data);
     };
-    return RunSdl(window);
+    const int status = RunSdl(window);
+    if (const int signal = QuitSignal()) {
+        std::fprintf(err, "carmerge: quit on signal %d\n", signal);
+        if (status == 0) return 128 + signal;
+    }
+    return status;
 }
 
 int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* err) {
-    std::shared_ptr<SceneData> data = LoadData(options, err);
-    if (!data) return 3;
     std::vector<ScriptCommand> commands;
     std::string error;
     if (!ParseScript(options.script, commands, error)) {
         std::fprintf(err, "carmerge: script: %s\n", error.c_str());
         return 2;
     }
+    Prepared prepared;
+    if (int refused = Prepare(options, err, prepared)) return refused;
 
     // Simulated time: the UTC clock moves with the frames, so time stamps written by
     // the run agree with the seconds it simulated.
@@ -158,13 +201,15 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
                 PrintProgress(out, elapsed);
                 nextProgress += options.every;
             }
+            if (QuitSignal() != 0) backend.RequestStop();
         });
 
-        GameScene::Register(data);
+        GameScene::Register(prepared.data);
         engine::SceneManager::LoadScene(std::string(GameScene::kSceneName));
         backend.RunFrame();
 
         for (const ScriptCommand& command : commands) {
+            if (backend.stopRequested()) break;
             if (!RunScriptCommand(command, world, backend, out, error)) {
                 std::fprintf(err, "carmerge: script: %s\n", error.c_str());
                 exitCode = 4;
@@ -177,6 +222,12 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
             if (elapsed < seconds) backend.RunSeconds(seconds - elapsed);
             PrintSummary(out, elapsed, world.time().frameCount);
         }
+        if (const int signal = QuitSignal()) {
+            std::fprintf(err, "carmerge: quit on signal %d after %.1f simulated seconds\n", signal, elapsed);
+            if (exitCode == 0) exitCode = 128 + signal;
+        }
+        // Leaving is leaving, however the run ended: the game stores what a quit stores.
+        world.SendApplicationQuit();
     }
     engine::Clock::Install(nullptr);
     return exitCode;

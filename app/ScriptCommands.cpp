@@ -1,10 +1,12 @@
 #include "app/ScriptCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
 
 #include "app/AutoPlay.h"
+#include "app/CommandLine.h"
 #include "app/ScenePointer.h"
 #include "board/GameManager.h"
 #include "board/ItemNodeGroupData.h"
@@ -22,13 +24,32 @@ namespace {
 
 constexpr double kSettleSeconds = 2;  // longest board animation a command waits for
 
-// Verb -> number of arguments; -3: a level and a cell, each optional (0, 1 or 3).
-const std::map<std::string, int>& Arity() {
-    static const std::map<std::string, int> arity = {
-        {"coins", 1}, {"give", -3}, {"buy", -3},  {"track", 2},         {"merge", 4},
-        {"tap", 2},   {"trash", 2}, {"wait", 1}, {"tutorial-done", 0}, {"autoplay", 1}, {"autoplay-shop", 1},
+constexpr NumberRule kAmountRule{0, 1e300, false, "an amount of coins"};
+constexpr NumberRule kLevelRule{1, 9999, true, "a car level"};
+constexpr NumberRule kRowRule{0, 9999, true, "a row"};
+constexpr NumberRule kColumnRule{0, 9999, true, "a column"};
+
+// The arguments a verb takes, in order, and how many of them may be given.
+struct VerbArguments {
+    std::vector<NumberRule> rules;
+    std::vector<std::size_t> counts;
+};
+
+const std::map<std::string, VerbArguments>& Verbs() {
+    static const std::map<std::string, VerbArguments> verbs = {
+        {"coins", {{kAmountRule}, {1}}},
+        {"give", {{kLevelRule, kRowRule, kColumnRule}, {0, 1, 3}}},
+        {"buy", {{kLevelRule, kRowRule, kColumnRule}, {0, 1, 3}}},
+        {"track", {{kRowRule, kColumnRule}, {2}}},
+        {"merge", {{kRowRule, kColumnRule, kRowRule, kColumnRule}, {4}}},
+        {"tap", {{kRowRule, kColumnRule}, {2}}},
+        {"trash", {{kRowRule, kColumnRule}, {2}}},
+        {"wait", {{kSecondsRule}, {1}}},
+        {"tutorial-done", {{}, {0}}},
+        {"autoplay", {{kSecondsRule}, {1}}},
+        {"autoplay-shop", {{kSecondsRule}, {1}}},
     };
-    return arity;
+    return verbs;
 }
 
 std::string Trim(const std::string& text) {
@@ -163,28 +184,27 @@ bool ParseScript(const std::string& script, std::vector<ScriptCommand>& commands
         ScriptCommand command;
         command.text = part;
         words >> command.verb;
-        auto found = Arity().find(command.verb);
-        if (found == Arity().end()) {
+        auto found = Verbs().find(command.verb);
+        if (found == Verbs().end()) {
             error = "unknown script command '" + command.verb + "'";
             return false;
         }
+        const VerbArguments& wanted = found->second;
+        std::vector<std::string> given;
         std::string word;
-        while (words >> word) {
-            try {
-                std::size_t used = 0;
-                command.args.push_back(std::stod(word, &used));
-                if (used != word.size()) throw std::invalid_argument(word);
-            } catch (const std::exception&) {
-                error = "'" + part + "': '" + word + "' is not a number";
-                return false;
-            }
-        }
-        int wanted = found->second;
-        std::size_t count = command.args.size();
-        bool countOk = wanted < 0 ? (count == 0 || count == 1 || count == 3) : count == static_cast<std::size_t>(wanted);
-        if (!countOk) {
+        while (words >> word) given.push_back(word);
+        if (std::find(wanted.counts.begin(), wanted.counts.end(), given.size()) == wanted.counts.end()) {
             error = "'" + part + "': wrong number of arguments";
             return false;
+        }
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            double value = 0;
+            std::string problem;
+            if (!ReadNumber(given[i], wanted.rules[i], value, problem)) {
+                error = "'" + part + "': " + problem;
+                return false;
+            }
+            command.args.push_back(value);
         }
         commands.push_back(std::move(command));
     }

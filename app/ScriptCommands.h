@@ -17,7 +17,9 @@
 //                      new player level and car level with its time
 //   autoplay-shop S    the same, buying instead the level sold for coins (up to two
 //                      below the highest reached) that gives most level-1 cars per coin
-// Every pointer command then runs frames until the board is ready again.
+// Every pointer command then runs frames until the board is ready again. Arguments are
+// plain decimal numbers: levels, rows and columns whole (levels from 1, cells from 0, up
+// to 9999), seconds from 0 to a year, coins from 0; anything else refuses the script.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "app/RunSignals.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlClipboard.h"
@@ -78,7 +79,12 @@ int RunSdl(const SdlRunOptions& options) {
             engine::Audio::Install(std::move(audio));
         }
     }
-    backend->SetAfterFrame([] { engine::Services::PollAll(); });
+    engine::SdlBackend* running = backend.get();
+    backend->SetAfterFrame([running] {
+        engine::Services::PollAll();
+        // A quit signal leaves the way closing the window does.
+        if (QuitSignal() != 0) running->RequestQuit();
+    });
 
     const auto began = std::chrono::steady_clock::now();
     try {

@@ -1,7 +1,7 @@
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 #include "app/CommandLine.h"
+#include "app/RunSignals.h"
 
-int main(int argc, char** argv) { return carmerge::RunMain(argc, argv); }
+int main(int argc, char** argv) {
+    carmerge::InstallRunSignals();
+    return carmerge::RunMain(argc, argv);
+}

@@ -37,11 +37,13 @@ engine::GameObject* NodeGridComponent::CreateTemplate(engine::Transform* parent,
     outline->SetActive(false);
     grid->_TransformOutlineSelect = outline;
 
+    // A square badge 0.4 of the cell high: its digits read at phone size.
+    const engine::Vector2 badgeSize{cellSize.y * 0.4f, cellSize.y * 0.4f};
     engine::GameObject* badge = engine::GameObject::Create("LevelGroup", cell->transform());
     badge->transform()->SetLocalPosition({-cellSize.x * 0.35f, cellSize.y * 0.35f, 0});
-    AddSprite(badge, "board/level_badge", cellSize * 0.3f, 5);
+    AddSprite(badge, "board/level_badge", badgeSize, 5);
     engine::GameObject* number = engine::GameObject::Create("LevelNumber", badge->transform());
-    grid->level_renderer = AddSprite(number, "", cellSize * 0.2f, 6);
+    grid->level_renderer = AddSprite(number, "", badgeSize, 6);
     badge->SetActive(false);
     grid->transform_level_group = badge;
 

@@ -63,8 +63,10 @@ def levels():
     in_play = [2, 3, 3, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 10]
     rows = []
     for l in range(1, LEVELS + 1):
+        # The top level has no next one: no experience need, so the HUD shows "MAX".
+        need = int(round(EXP_BASE * EXP_GROWTH ** (l - 1))) if l < LEVELS else 0
         rows.append({"Level": l,
-                     "LevelUpExp": int(round(EXP_BASE * EXP_GROWTH ** (l - 1))),
+                     "LevelUpExp": need,
                      "MaxItem": max_item[min(l, len(max_item)) - 1],
                      "MaxItemInPlay": in_play[min(l, len(in_play)) - 1]})
     return {"_LevelProperties": rows}

@@ -66,14 +66,27 @@ void ApplicationManager::CleanUp() {
 
 void ApplicationManager::OnApplicationPause(bool paused) {
     if (paused) {
-        PlayerData::_LastTimeOnline = Helper::GetUtcTimeString();
-        PlayerData::SaveLastTimeOnline();
-        LocalNotification::EnableRetentionNotification();
+        StoreLeaving();
         engine::Time::SetTimeScale(0);
     } else {
         engine::Time::SetTimeScale(1);
         LocalNotification::DisableRetentionNotification();
+        remindersScheduled_ = false;
     }
+}
+
+void ApplicationManager::OnApplicationQuit() { StoreLeaving(); }
+
+void ApplicationManager::StoreLeaving() {
+    PlayerData::_LastTimeOnline = Helper::GetUtcTimeString();
+    PlayerData::SaveLastTimeOnline();
+    // Idle payouts and plain credits change the balances without saving them.
+    PlayerData::SaveCoins();
+    PlayerData::SaveCoca();
+    PlayerData::SaveDiamonds();
+    // A quit after a pause keeps the reminders the pause scheduled rather than doubling them.
+    if (!remindersScheduled_) LocalNotification::EnableRetentionNotification();
+    remindersScheduled_ = true;
 }
 
 bool ApplicationManager::IsMinusCurrency(double value, int unit, CurrencyId id) {

@@ -41,9 +41,11 @@ public:
     void Awake() override;
     // Ends the clean-up loop at its next wake-up and releases the singleton.
     void OnDestroy() override;
-    // Paused: stores the last time online, schedules the retention notifications and
-    // stops game time. Resumed: game time runs again, the notifications are cancelled.
+    // Paused: stores the leaving state (below) and stops game time. Resumed: game time
+    // runs again, the notifications are cancelled.
     void OnApplicationPause(bool paused) override;
+    // The game quits (window closed, quit signal, end of a run): stores the leaving state.
+    void OnApplicationQuit() override;
 
     // Spends (value, unit) of currency id when the balance covers it (equal is enough)
     // and saves; false changes nothing. Ads always answers true and Lock false, both
@@ -143,9 +145,13 @@ private:
     engine::Routine CleanUpLoop();
     void CleanUp();
     static bool IsFirstTutorialCompleted();
+    // The last time online and the balances (coins, coca, diamonds) saved, and the
+    // retention notifications scheduled unless a pause already did.
+    void StoreLeaving();
 
     IDialog* _IDialog = nullptr;      // the open dialog, or null
     engine::Ref<engine::Object> dialogObject_;  // its scene object when it is one
     bool dialogIsObject_ = false;
     int cleanUpCount_ = 0;
+    bool remindersScheduled_ = false;  // by a pause or quit, until the next resume
 };

@@ -13,7 +13,7 @@
 class GameData : public Singleton<GameData> {
 public:
     // EquipmentData row `id`'s UpgradeCoefficient raised to the power of the player's
-    // upgrade count for that ability; 1 when the row is absent.
+    // upgrade count for that ability; 0 (no effect) when the row is absent.
     double GetEquipmentPercents(int id) const;
     // The same value as an amount in normal form.
     void GetProfit(int id, double& value, int& unit) const;

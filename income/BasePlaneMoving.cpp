@@ -7,6 +7,7 @@
 #include "frame/PoolEnums.h"
 #include "frame/PoolExtension.h"
 #include "income/EarningManager.h"
+#include "ui/UIGameManager.h"
 
 namespace {
 constexpr int kCarSortingOrder = 20;    // above the track and the globe
@@ -88,5 +89,5 @@ void BasePlaneMoving::UnRegisterIncome() {
 }
 
 void BasePlaneMoving::RefreshHudProfit() {
-    // The HUD's per-second text, once the HUD controller exists.
+    if (UIGameManager* hud = UIGameManager::Instance()) hud->UpdateTextProfitPerSec();
 }

@@ -86,6 +86,23 @@ std::string EarningManager::GetProfitPerSec() const {
     return Helper::AppendCashAmount(Unit{}, _RealProfitPerSec, _RealProfitUnit, 2);
 }
 
+std::string EarningManager::ShortCashText(double value, int unit) {
+    int decimals = 0;
+    if (std::isfinite(value) && value >= 999.5) {
+        Helper::FixUnit(value, unit);
+        // One unit up, so that at most three digits show; a value that would round up
+        // to 1000 of that unit takes the next one.
+        while (value >= 999.5) {
+            value /= 1000;
+            ++unit;
+        }
+        decimals = value < 9.995 ? 2 : value < 99.95 ? 1 : 0;
+    }
+    if (ApplicationManager* application = ApplicationManager::Instance())
+        return application->AppendFromCashUnit(value, unit, decimals);
+    return Helper::AppendCashAmount(Unit{}, value, unit, decimals);
+}
+
 void EarningManager::OnUpdateEarningCoins(const ActionParam& /*param*/) {
     if (const GameData* data = GameData::Instance()) {
         data->GetProfit(static_cast<int>(AbilityId::IncreaseEarnCoins), profit_data, profit_unit);

@@ -38,6 +38,10 @@ public:
     void SetCoins(double value, int unit);
     // "$" + the real income per second with two decimals and its unit suffix.
     std::string GetProfitPerSec() const;
+    // "$" + an amount in the short form for small spaces: below 1000 the whole number,
+    // from 1000 on the next unit with three significant digits ("$5.40K", "$42.8B",
+    // "$523M" for 523,412K).
+    static std::string ShortCashText(double value, int unit);
     double ProfitPerSec() const { return _RealProfitPerSec; }
     int ProfitUnit() const { return _RealProfitUnit; }
     // UpdateEarningCoins listener: recomputes the bonus and the real income.

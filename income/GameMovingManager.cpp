@@ -10,7 +10,6 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
 #include "frame/ActionManagerExtension.h"
-#include "frame/ApplicationManager.h"
 #include "frame/Contains.h"
 #include "income/EarningManager.h"
 #include "state/PlayerData.h"
@@ -218,14 +217,10 @@ void GameMovingManager::ShowLapEffects(double value, int unit) {
     board->ShakeEndLine();
     board->ShakeCoins();
     board->FxExploseGold();
-    const engine::Vector3 endLine = board->GetPositionEndLine();
-    const float shift = engine::Random::Range(kTextShiftMin, kTextShiftMax);
-    board->FxDisplayGold(endLine.x - shift, endLine.y, endLine.z, AmountText(value, unit));
-}
-
-std::string GameMovingManager::AmountText(double value, int unit) {
-    if (ApplicationManager* app = ApplicationManager::Instance()) return app->AppendFromCashUnit(value, unit);
-    return "$" + std::to_string(static_cast<long long>(value));
+    engine::Vector3 at = board->GetPositionEndLine();
+    at.x -= engine::Random::Range(kTextShiftMin, kTextShiftMax);
+    at = NextPayoutText(at);
+    board->FxDisplayGold(at.x, at.y, at.z, EarningManager::ShortCashText(value, unit));
 }
 
 void GameMovingManager::ApplyRealEarning(double& value, int& unit) {

@@ -5,8 +5,12 @@
 // switches every running car between normal speed and speed-up.
 //
 // Talks to: EarningManager (lap payout), GameManager (finish-line effects and the
-// payout text), the sound manager, and the action bus (listens to SpeedUp). Absent
-// controllers are skipped.
+// payout text), the HUD's top bar (payout texts stay under it), the sound manager, and
+// the action bus (listens to SpeedUp). Absent controllers are skipped.
+//
+// Files: GameMovingManager.cpp (loop, speed, lap payout), GameMovingManager_Payout.cpp
+// (where the payout texts go).
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -89,12 +93,39 @@ public:
     // bonus and multipliers (not raised to normal form).
     static void GetLapEarning(const ItemNodeData& entry, double& value, int& unit);
 
+    // A payout text still rising: where it started and when (game seconds).
+    struct RisingText {
+        engine::Vector3 start;
+        double shownAt = 0;
+    };
+    // The room payout texts have: the top their rise must end under, the floor they
+    // are never pushed below (world y), the size one text is taken to cover and how
+    // it rises (FXCoin: one unit in half a second, easing out).
+    struct PayoutRoom {
+        float top = 0;
+        float bottom = 0;
+        float lineHeight = 0.55f;  // world units
+        float width = 1.6f;        // world units
+        float rise = 1;            // world units
+        float riseSeconds = 0.5f;
+    };
+    // Where a payout text asked for at `wanted` starts at `now`: lowered so that its
+    // rise ends under room.top, then below every text in `rising` it would run into
+    // while both rise, but never below room.bottom (bunched cars: texts stack down).
+    static engine::Vector3 PlacePayoutText(engine::Vector3 wanted, double now, const std::vector<RisingText>& rising,
+                                           const PayoutRoom& room);
+
     // ---- Designer fields (set by the scene builder before Start) ----
     std::vector<engine::Ref<engine::GameObject>> _TransformsPathMoving;  // loop points, children of transform_earth
     int _StartIndexPoint = 0;                          // where cars sent from the board join the loop
     engine::Ref<engine::GameObject> transform_earth;   // the globe carrying the track
     engine::Ref<engine::GameObject> transform_planet;  // decorative globes
     engine::Ref<engine::GameObject> transform_moon;
+    float payout_text_height = 0.55f;  // world units one payout text takes (its font and a gap)
+    float payout_text_width = 1.6f;    // world units a payout text is taken to cover
+    // World y the payout texts stay under; not finite: the bottom of the HUD's top bar,
+    // else the top of the screen.
+    float payout_text_top = std::numeric_limits<float>::quiet_NaN();
 
     // ---- Run-time state ----
     std::vector<engine::Vector3> _PositionPath;        // local positions of the loop points
@@ -117,9 +148,15 @@ private:
     static bool IsSpeedUpRunning();
     static void ApplyRealEarning(double& value, int& unit);
     static void CreditLap(double value, int unit);
-    static std::string AmountText(double value, int unit);
     void ShowLapEffects(double value, int unit);
+    // The room of the payout texts in the scene as it is now.
+    PayoutRoom PayoutRoomNow() const;
+    // The start of a new payout text asked for at `wanted`; remembers it as rising.
+    engine::Vector3 NextPayoutText(engine::Vector3 wanted);
 
     bool isSetUp_ = false;
     bool isListening_ = false;
+    std::vector<RisingText> rising_;                // payout texts shown in the last rise time
+    mutable engine::Ref<engine::GameObject> topBar_;  // the HUD's top bar, looked up once
+    mutable bool topBarLooked_ = false;
 };

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 
@@ -12,6 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"
 #include "state/AES.h"
+#include "state/DocumentWriter.h"
+#include "state/NativeHelper.h"
 #include "state/SDCardHelper.h"
 
 namespace {
@@ -25,27 +27,25 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-[[noreturn]] void FailConversion(const std::string& key, const char* type) {
-    throw std::invalid_argument("DataHelper: the value of '" + key + "' is not " + type);
-}
-
+// A whole number or a number in text, as a stored value may hold it; none when the
+// text is not one or does not fit the type.
 template <class Number>
-Number ParseWholeText(const std::string& key, const std::string& text, const char* type) {
+std::optional<Number> ParseNumberText(const std::string& text) {
     std::string t = Trimmed(text);
     if (!t.empty() && t.front() == '+') t.erase(0, 1);
     Number value{};
     auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        throw std::out_of_range("DataHelper: the value of '" + key + "' is out of range");
+    if (error != std::errc() || end != t.data() + t.size() || t.empty()) return std::nullopt;
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (!std::isfinite(value)) return std::nullopt;
     }
-    if (error != std::errc() || end != t.data() + t.size() || t.empty()) FailConversion(key, type);
     return value;
 }
 
-int ToInt(const std::string& key, const DataHelper::Document& value) {
-    if (value.is_string()) return ParseWholeText<int>(key, value.get<std::string>(), "a whole number");
+std::optional<int> ToInt(const DataHelper::Document& value) {
+    if (value.is_string()) return ParseNumberText<int>(value.get_ref<const std::string&>());
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-    if (!value.is_number()) FailConversion(key, "a whole number");
+    if (!value.is_number()) return std::nullopt;
     // Checked in double, which holds every int exactly, so nothing wraps silently.
     double number = 0;
     if (value.is_number_float()) {
@@ -56,23 +56,25 @@ int ToInt(const std::string& key, const DataHelper::Document& value) {
         number = static_cast<double>(value.get<std::int64_t>());
     }
     if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())) {
-        throw std::out_of_range("DataHelper: the value of '" + key + "' is out of range");
+        return std::nullopt;
     }
     return static_cast<int>(number);
 }
 
-float ToFloat(const std::string& key, const DataHelper::Document& value) {
-    if (value.is_string()) return ParseWholeText<float>(key, value.get<std::string>(), "a number");
+std::optional<float> ToFloat(const DataHelper::Document& value) {
+    if (value.is_string()) return ParseNumberText<float>(value.get_ref<const std::string&>());
     if (value.is_boolean()) return value.get<bool>() ? 1.0f : 0.0f;
-    if (!value.is_number()) FailConversion(key, "a number");
-    return static_cast<float>(value.get<double>());
+    if (!value.is_number()) return std::nullopt;
+    const double number = value.get<double>();
+    if (!(std::fabs(number) <= std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(number);
 }
 
-std::string ToText(const std::string& key, const DataHelper::Document& value) {
+std::optional<std::string> ToText(const DataHelper::Document& value) {
     if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return {};
+    if (value.is_null()) return std::string();
     if (value.is_primitive()) return value.dump();
-    FailConversion(key, "a scalar");
+    return std::nullopt;
 }
 
 // The double that prints as the float's shortest text, so the document holds 0.1 and
@@ -95,23 +97,69 @@ void LogRead(const char* operation, const std::string& key, bool present, const 
                        defaultValue);
 }
 
+// A damaged value must not end the game at every start: it reads as the default,
+// which the next set of the key replaces. Only the value's kind is logged, as the
+// document's texts stay out of the log.
+template <class Result, class Value>
+Result ConvertedOrDefault(const char* operation, const std::string& key, const DataHelper::Document& stored,
+                          std::optional<Result> converted, const char* wanted, const Value& defaultValue) {
+    if (converted) return *std::move(converted);
+    engine::Log().error("DataHelper {} {}: the stored {} is not {}; the default {} is used", operation, key,
+                        stored.type_name(), wanted, defaultValue);
+    return Result(defaultValue);
+}
+
 // A save runs on every lap; its texts are written into buffers kept from one save to
 // the next, so once they have grown to the document's size a save allocates nothing.
 struct SaveBuffers {
     std::string json;
     std::string cipherBytes;
     std::string cipherText;
-    // Invalid UTF-8 in a text is replaced rather than thrown on, so one bad text
-    // cannot stop every later save.
-    nlohmann::detail::serializer<DataHelper::Document> serializer{
-        std::make_shared<nlohmann::detail::output_string_adapter<char>>(json), ' ',
-        DataHelper::Document::error_handler_t::replace};
 };
 
 SaveBuffers& Buffers() {
     static SaveBuffers buffers;
     return buffers;
 }
+
+// Counts the nesting of a document without building it, so a crafted copy of
+// thousands of nested arrays is refused before it costs memory.
+class DepthCheck final : public nlohmann::json_sax<DataHelper::Document> {
+public:
+    explicit DepthCheck(int maxDepth) : maxDepth_(maxDepth) {}
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const DataHelper::Document::exception&) override {
+        return false;
+    }
+
+    bool TooDeep() const { return tooDeep_; }
+
+private:
+    bool Enter() {
+        tooDeep_ = ++depth_ > maxDepth_;
+        return !tooDeep_;
+    }
+    bool Leave() {
+        --depth_;
+        return true;
+    }
+
+    int maxDepth_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+};
 
 const std::string kStoreKeySetting = "store_key";
 const std::string kStoreIvSetting = "store_iv";
@@ -146,64 +194,131 @@ const DataHelper::CopyKeys& DataHelper::CurrentCopyKeys() {
 
 std::array<std::string, 3> DataHelper::CopyNames() { return CurrentCopyKeys().names; }
 
-std::string DataHelper::ReadCopy(const std::string& name) {
+engine::StoredText DataHelper::ReadCopy(const std::string& name) {
     TolvHelper::SDCardHelper* storage = TolvHelper::SDCardHelper::Instance();
     // Starting empty here would let the next save overwrite good copies.
     if (!storage) throw std::runtime_error("DataHelper: the storage plugin is not available");
-    return storage->read(name);
+    return storage->read(name, kMaxCopySize);
 }
 
-void DataHelper::WriteCopy(const std::string& name, const std::string& cipher) {
+bool DataHelper::WriteCopy(const std::string& name, const std::string& cipher) {
     TolvHelper::SDCardHelper* storage = TolvHelper::SDCardHelper::Instance();
     if (!storage) {
         engine::Log().error("DataHelper: the storage plugin is not available; copy not written");
-        return;
+        return false;
     }
-    // The result is not acted on: a failed copy keeps its previous text, and the next
-    // save tries again.
-    storage->write(name, cipher);
+    // A failed copy keeps its previous text (the storage logs why), and the next save
+    // tries again.
+    return storage->write(name, cipher);
 }
 
-std::optional<DataHelper::Document> DataHelper::LoadFirstUsableCopy() {
+std::optional<DataHelper::Document> DataHelper::ParseCopy(const std::string& name, const std::string& content,
+                                                          const std::string& storeKey) {
+    try {
+        const std::string plain = AES::DecryptByAES(content, storeKey);
+        // The plain document stays out of the log; its size is enough to follow a load.
+        engine::Log().info("DataHelper 拿取数据 ({} bytes)", plain.size());
+        DepthCheck depth(kMaxDepth);
+        if (!Document::sax_parse(plain, &depth)) {
+            if (depth.TooDeep()) {
+                engine::Log().error("DataHelper: copy {} nests deeper than {} levels; skipped", name, kMaxDepth);
+            }
+            return std::nullopt;
+        }
+        Document document = Document::parse(plain);
+        if (document.is_object()) return document;
+    } catch (const std::exception&) {
+        // An unusable copy: the caller tries the next one.
+    }
+    return std::nullopt;
+}
+
+std::optional<DataHelper::Document> DataHelper::LoadFirstUsableCopy(std::vector<UnreadableCopy>& unreadable) {
     const std::string storeKey = StoreKey();
     for (const std::string& name : CopyNames()) {
-        const std::string content = ReadCopy(name);
-        engine::Log().info("DataHelper 获取外部数据{}", content);
-        if (content.empty()) continue;
-        try {
-            const std::string plain = AES::DecryptByAES(content, storeKey);
-            // The plain document stays out of the log; its size is enough to follow a load.
-            engine::Log().info("DataHelper 拿取数据 ({} bytes)", plain.size());
-            Document document = Document::parse(plain);
-            if (document.is_object()) return document;
-        } catch (const std::exception&) {
-            // An unusable copy: try the next one.
+        const engine::StoredText copy = ReadCopy(name);
+        engine::Log().info("DataHelper 获取外部数据{}", copy.text);
+        if (copy.state == engine::StoredText::State::kUnreadable) {
+            unreadable.push_back({name, copy.Reason()});
+            continue;
+        }
+        // Missing, empty or too large: there is no document of ours in it. (A storage
+        // that ignores the size asked for is held to it here.)
+        if (copy.text.empty() || copy.text.size() > kMaxCopySize) continue;
+        if (std::optional<Document> document = ParseCopy(name, copy.text, storeKey)) {
+            for (const UnreadableCopy& bad : unreadable) {
+                engine::Log().error("DataHelper: copy {} could not be read ({}); the next save replaces it", bad.name,
+                                    bad.reason);
+            }
+            return document;
         }
     }
     return std::nullopt;
 }
 
+void DataHelper::BlockWrites(const std::vector<UnreadableCopy>& unreadable) {
+    std::string reasons;
+    std::string copies;
+    for (const UnreadableCopy& copy : unreadable) {
+        copies += (copies.empty() ? "" : "; ") + copy.name + ": " + copy.reason;
+        if (reasons.find(copy.reason) != std::string::npos) continue;
+        reasons += (reasons.empty() ? "" : ", ") + copy.reason;
+    }
+    const std::string folder = engine::Services::Storage().Location();
+    writeBlockedReason = fmt::format(
+        "The saved game in {} cannot be read ({}). Nothing is saved until it can: fix the folder's "
+        "permissions or disk and start the game again.",
+        folder, reasons);
+    engine::Log().error("DataHelper: no copy could be loaded and some could not be read ({}); the copies in {} "
+                        "are kept and nothing is written to them",
+                        copies, folder);
+    engine::Services::Toasts().Show(writeBlockedReason, TolvHelper::NativeHelper::LONG);
+}
+
 DataHelper::Document& DataHelper::GetData() {
     engine::Log().info("DataHelper 获取数据");
     if (data) return *data;
-    data = LoadFirstUsableCopy();
+    std::vector<UnreadableCopy> unreadable;
+    data = LoadFirstUsableCopy(unreadable);
     if (!data) {
         engine::Log().info("DataHelper 创建一个空的");
         data = Document::object();
+        if (!unreadable.empty()) BlockWrites(unreadable);
     }
     return *data;
 }
 
-void DataHelper::SetData() {
+bool DataHelper::IsWriteBlocked() { return !writeBlockedReason.empty(); }
+
+const std::string& DataHelper::WriteBlockedReason() { return writeBlockedReason; }
+
+bool DataHelper::SetData() {
+    const Document& document = GetData();
+    if (IsWriteBlocked()) {
+        // The first skip reaches the terminal; the rest would flood it.
+        if (blockedSaves++ == 0) {
+            engine::Log().error("DataHelper: not saved, the copies could not be read at the start");
+        } else {
+            engine::Log().info("DataHelper: not saved ({} saves skipped)", blockedSaves);
+        }
+        return false;
+    }
     const CopyKeys& keys = CurrentCopyKeys();
     engine::Log().info("DataHelper 保存数据");
     SaveBuffers& buffers = Buffers();
-    // The same text as dump(2, ' ', false, replace).
-    buffers.json.clear();
-    buffers.serializer.dump(GetData(), true, false, 2);
+    DocumentWriter::Write(document, buffers.json);
     engine::Log().info("DataHelper 写入数据 ({} bytes)", buffers.json.size());
     AES::EncryptByAES(buffers.json, keys.key, keys.iv, buffers.cipherBytes, buffers.cipherText);
-    for (const std::string& name : keys.names) WriteCopy(name, buffers.cipherText);
+    // A copy the next load would refuse must not replace one it accepts.
+    if (buffers.cipherText.size() > kMaxCopySize) {
+        engine::Log().error("DataHelper: the document has grown to {} bytes of cipher text, over the {} a load "
+                            "accepts; not saved",
+                            buffers.cipherText.size(), kMaxCopySize);
+        return false;
+    }
+    bool written = true;
+    for (const std::string& name : keys.names) written = WriteCopy(name, buffers.cipherText) && written;
+    return written;
 }
 
 int DataHelper::GetInt(const std::string& key, int defaultValue) {
@@ -211,7 +326,8 @@ int DataHelper::GetInt(const std::string& key, int defaultValue) {
     const auto it = document.find(key);
     const bool present = it != document.end();
     LogRead("GetInt", key, present, defaultValue);
-    return present ? ToInt(key, *it) : defaultValue;
+    if (!present) return defaultValue;
+    return ConvertedOrDefault<int>("GetInt", key, *it, ToInt(*it), "a whole number", defaultValue);
 }
 
 float DataHelper::GetFloat(const std::string& key, float defaultValue) {
@@ -219,7 +335,8 @@ float DataHelper::GetFloat(const std::string& key, float defaultValue) {
     const auto it = document.find(key);
     const bool present = it != document.end();
     LogRead("GetFloat", key, present, defaultValue);
-    return present ? ToFloat(key, *it) : defaultValue;
+    if (!present) return defaultValue;
+    return ConvertedOrDefault<float>("GetFloat", key, *it, ToFloat(*it), "a number", defaultValue);
 }
 
 std::string DataHelper::GetString(const std::string& key, const std::string& defaultValue) {
@@ -227,7 +344,8 @@ std::string DataHelper::GetString(const std::string& key, const std::string& def
     const auto it = document.find(key);
     const bool present = it != document.end();
     LogRead("GetString", key, present, defaultValue);
-    return present ? ToText(key, *it) : defaultValue;
+    if (!present) return defaultValue;
+    return ConvertedOrDefault<std::string>("GetString", key, *it, ToText(*it), "a scalar", defaultValue);
 }
 
 template <class Value>
@@ -266,4 +384,6 @@ void DataHelper::SetString(const std::string& key, const std::string& value) {
 void DataHelper::ResetForTests() {
     data.reset();
     copyKeys.reset();
+    writeBlockedReason.clear();
+    blockedSaves = 0;
 }

@@ -31,8 +31,8 @@ SDCardHelper::SDCardHelper()
     : permissions{std::string(Permission::WRITE_EXTERNAL_STORAGE),
                   std::string(Permission::READ_EXTERNAL_STORAGE)} {}
 
-std::string SDCardHelper::read(const std::string& fileName) {
-    return engine::Services::Storage().Read(fileName);
+engine::StoredText SDCardHelper::read(const std::string& fileName, std::size_t maxSize) {
+    return engine::Services::Storage().Read(fileName, maxSize);
 }
 
 bool SDCardHelper::write(const std::string& fileName, const std::string& content) {

@@ -2,10 +2,12 @@
 // The game side of the plugin's storage class: the named files of the device store
 // and the storage permissions. Lives on the persistent "[Singleton]" object.
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/services/Storage.h"
 #include "frame/ISingleton.h"
 
 namespace TolvHelper {
@@ -15,8 +17,9 @@ public:
     SDCardHelper();
     void Initialize() override {}
 
-    // The text last stored under fileName, or empty when there is none.
-    std::string read(const std::string& fileName);
+    // What is stored under fileName: its text, nothing, or why it could not be read.
+    // A text longer than maxSize bytes is not read.
+    engine::StoredText read(const std::string& fileName, std::size_t maxSize = engine::IStorage::kAnySize);
     // Stores content whole under fileName; false when it could not be stored.
     bool write(const std::string& fileName, const std::string& content);
     // True when the storage can be written.

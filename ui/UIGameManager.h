@@ -11,6 +11,7 @@
 // GameActionManager (tap effect), the sound and the action bus (eight listeners).
 // Panels that are absent from the scene are skipped.
 #include <string>
+#include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
@@ -38,6 +39,8 @@ public:
     static constexpr float kShakeStrength = 0.2f;
     static constexpr int kShakeVibrations = 10;
     static constexpr float kShakeRandomness = 90;       // degrees
+    // The HUD's top bar element (kept out of the display's cut-out); others measure it.
+    static constexpr std::string_view kTopBar = "TopBar";
 
     UIGameManager() = default;
     UIGameManager(const UIGameManager&) = delete;

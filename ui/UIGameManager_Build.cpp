@@ -17,7 +17,7 @@ using Kind = LayoutKind;
 
 // Elements the HUD reads by name; its buttons are found by their operation.
 constexpr LayoutSchema::Widget kWidgets[] = {
-    {"TopBar", Kind::Picture},
+    {UIGameManager::kTopBar, Kind::Picture},
     {"Coins", Kind::Text},
     {"Coca", Kind::Text},
     {"Diamonds", Kind::Text},
@@ -95,7 +95,7 @@ UIGameManager* UIGameManager::Build(engine::Transform* canvas, const Layout& lay
             if (UIGameManager* hud = owner.get()) (hud->*operation)();
         });
     }
-    if (GameObject* bar = built.Object("TopBar")) bar->AddComponent<TopSafeArea>()->_TransformArea = bar;
+    if (GameObject* bar = built.Object(kTopBar)) bar->AddComponent<TopSafeArea>()->_TransformArea = bar;
 
     manager->_TextCoins = built.Widget<engine::Text>("Coins");
     manager->_TextCoca = built.Widget<engine::Text>("Coca");

@@ -216,17 +216,19 @@ def digit_path(ch, x, y, w, h):
 
 
 def level_badges():
+    # The digits fill most of the rosette (white strokes two thirds of its height), so
+    # the number reads on a badge 0.4 of a cell high.
     for level in range(1, 31):
         text = str(level)
-        w, h, gap = 22, 40, 14
+        w, h, gap = (36, 72, 0) if len(text) == 1 else (26, 72, 16)
         total = len(text) * w + (len(text) - 1) * gap
         x = 64 - total / 2
         d = ""
         for ch in text:
-            d += digit_path(ch, x, 44, w, h) + " "
+            d += digit_path(ch, x, 64 - h / 2, w, h) + " "
             x += w + gap
         s = f'<polygon points="{star_points(64, 64, 60, 48, 12, -90)}" fill="{GOLD}" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>\n'
-        s += f'<circle cx="64" cy="64" r="40" fill="#ff8a3d" stroke="{INK}" stroke-width="3"/>\n'
+        s += f'<circle cx="64" cy="64" r="46" fill="#ff8a3d" stroke="{INK}" stroke-width="3"/>\n'
         s += f'<path d="{d.strip()}" fill="none" stroke="{INK}" stroke-width="15" stroke-linecap="round" stroke-linejoin="round"/>\n'
         s += f'<path d="{d.strip()}" fill="none" stroke="{WHITE}" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>\n'
         write(f"board/level_{level:02d}", 128, s)

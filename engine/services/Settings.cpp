@@ -86,7 +86,9 @@ Settings Settings::FromFile(const std::filesystem::path& path, EnvLookup env) {
             file.Field(key).Fail("expected a string, number or bool");
         }
     }
-    return Settings(std::move(defaults), std::move(env));
+    Settings settings(std::move(defaults), std::move(env));
+    settings.file_ = path;
+    return settings;
 }
 
 std::optional<std::string> Settings::Find(const std::string& key) const {
@@ -148,8 +150,34 @@ bool Settings::GetBool(const std::string& key, bool fallback) const {
     return fallback;
 }
 
-void Settings::Set(const std::string& key, std::string value) {
+void Settings::Set(const std::string& key, std::string value, std::string origin) {
     overrides_[key] = std::move(value);
+    overrideOrigins_[key] = std::move(origin);
+}
+
+std::string Settings::OriginOf(const std::string& key) const {
+    if (auto it = overrideOrigins_.find(key); it != overrideOrigins_.end()) return it->second;
+    if (env_) {
+        const std::string name = EnvironmentName(key);
+        if (std::optional<std::string> fromEnv = env_(name); fromEnv && !fromEnv->empty())
+            return "environment variable " + name;
+    }
+    return file_.generic_string();
+}
+
+void Settings::RequireAsciiText(const std::string& key, std::size_t length) const {
+    std::string origin = OriginOf(key);
+    if (origin.empty()) origin = "settings";
+    const std::string wanted = "must be " + std::to_string(length) + " ASCII characters";
+    const std::optional<std::string> value = Find(key);
+    if (!value) throw DataError(origin, key, "missing; it " + wanted);
+    if (value->empty()) throw DataError(origin, key, "empty; it " + wanted);
+    for (unsigned char c : *value) {
+        if (c >= 0x80) throw DataError(origin, key, "holds a character that is not ASCII; it " + wanted);
+    }
+    if (value->size() != length) {
+        throw DataError(origin, key, wanted + ", not " + std::to_string(value->size()));
+    }
 }
 
 }  // namespace engine

@@ -46,12 +46,27 @@ public:
     // "true", "1", "yes", "on" are true; "false", "0", "no", "off" are false.
     bool GetBool(const std::string& key, bool fallback) const;
 
-    // Overrides every other layer for this key.
-    void Set(const std::string& key, std::string value);
+    // Overrides every other layer for this key; `origin` names where the value came
+    // from in messages ("--set", ...).
+    void Set(const std::string& key, std::string value, std::string origin = "an override");
+
+    // Where the effective value of a key comes from, as messages name it: the override's
+    // origin, "environment variable CARMERGE_<KEY>", the settings file, or the file the
+    // key is missing from (empty when the defaults came from no file).
+    std::string OriginOf(const std::string& key) const;
+    // The file the defaults were read from; empty when they were given in code.
+    const std::filesystem::path& file() const { return file_; }
+
+    // Checks that the key has a value of exactly `length` ASCII characters (the store's
+    // cipher key and IV); throws engine::DataError naming the origin and the key, never
+    // the value (it may be a secret).
+    void RequireAsciiText(const std::string& key, std::size_t length) const;
 
 private:
     std::map<std::string, std::string> defaults_;
     std::map<std::string, std::string> overrides_;
+    std::map<std::string, std::string> overrideOrigins_;
+    std::filesystem::path file_;
     EnvLookup env_;
     mutable std::string environmentName_;  // kept for ValueEquals, which runs often
 };

@@ -1,9 +1,12 @@
 #include "engine/services/Storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -38,7 +41,12 @@ private:
     int fd_;
 };
 
+constexpr mode_t kDirectoryMode = 0700;
+constexpr mode_t kFileMode = 0600;
+
 }  // namespace
+
+std::string StoredText::Reason() const { return state == State::kUnreadable ? ErrorText(error) : std::string(); }
 
 void DesktopStorage::LogFailure(const std::string& name, const StepFailure& failure) {
     Log().error("Storage: cannot write '{}': {} failed: {}", name, failure.step,
@@ -74,32 +82,47 @@ bool DesktopStorage::IsSafeName(const std::string& name) {
            name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-std::string DesktopStorage::Read(const std::string& name) {
+StoredText DesktopStorage::Read(const std::string& name, std::size_t maxSize) {
+    auto unreadable = [&name](int error) {
+        Log().error("Storage: cannot read '{}': {}", name, ErrorText(error));
+        return StoredText{StoredText::State::kUnreadable, {}, error};
+    };
     if (!IsSafeName(name)) {
         Log().error("Storage: refused to read the unsafe name '{}'", name);
-        return {};
+        return StoredText{StoredText::State::kUnreadable, {}, EINVAL};
     }
     const std::filesystem::path path = directory_ / name;
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.IsOpen()) {
-        if (errno != ENOENT) {
-            Log().error("Storage: cannot read '{}': {}", name, ErrorText(errno));
-        }
-        return {};
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    FileDescriptor file(fd);
+    // Only "no such file" means nothing is stored; any other failure may hide a good copy.
+    if (!file.IsOpen()) return errno == ENOENT ? StoredText{} : unreadable(errno);
+
+    auto tooLarge = [&name, maxSize] {
+        Log().error("Storage: '{}' is longer than {} bytes; not read", name, maxSize);
+        return StoredText{StoredText::State::kTooLarge, {}, 0};
+    };
+    StoredText result{StoredText::State::kFound, {}, 0};
+    struct stat info {};
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (static_cast<std::uintmax_t>(info.st_size) > maxSize) return tooLarge();
+        result.text.reserve(static_cast<std::size_t>(info.st_size));
     }
-    std::string text;
     char buffer[16384];
     for (;;) {
         const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
-            Log().error("Storage: cannot read '{}': {}", name, ErrorText(errno));
-            return {};
+            return unreadable(errno);
         }
-        text.append(buffer, static_cast<std::size_t>(got));
+        // The file may have grown since fstat.
+        if (static_cast<std::size_t>(got) > maxSize - result.text.size()) return tooLarge();
+        result.text.append(buffer, static_cast<std::size_t>(got));
     }
-    return text;
+    return result;
 }
 
 bool DesktopStorage::Write(const std::string& name, const std::string& text) {
@@ -107,11 +130,8 @@ bool DesktopStorage::Write(const std::string& name, const std::string& text) {
         Log().error("Storage: refused to write the unsafe name '{}'", name);
         return false;
     }
-    std::error_code error;
-    std::filesystem::create_directories(directory_, error);
-    if (error) {
-        Log().error("Storage: cannot write '{}': cannot create {}: {}", name, directory_.string(),
-                    error.message());
+    if (std::optional<StepFailure> failure = EnsureDirectory()) {
+        LogFailure(name, *failure);
         return false;
     }
 
@@ -138,16 +158,43 @@ bool DesktopStorage::Write(const std::string& name, const std::string& text) {
 }
 
 const DesktopStorage::NamePaths& DesktopStorage::PathsFor(const std::string& name) {
+    const pid_t pid = ::getpid();
+    if (pid != pathsPid_) {
+        paths_.clear();
+        pathsPid_ = pid;
+    }
     if (auto it = paths_.find(name); it != paths_.end()) return it->second;
-    // One fixed temporary name per file, so a crash mid-write leaves at most one
-    // leftover, which the next write of that name replaces.
-    NamePaths paths{directory_ / ("." + name + ".tmp"), directory_ / name};
+    RemoveStaleTemporaries(name);
+    // Two processes writing the same folder must never share a temporary file.
+    NamePaths paths{directory_ / ("." + name + "." + std::to_string(pid) + ".tmp"), directory_ / name};
     return paths_.emplace(name, std::move(paths)).first->second;
+}
+
+void DesktopStorage::RemoveStaleTemporaries(const std::string& name) const {
+    // Earlier versions used one temporary name for every process.
+    const std::string shared = "." + name + ".tmp";
+    const std::string prefix = "." + name + ".";
+    const std::string_view suffix = ".tmp";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_, error)) {
+        const std::string file = entry.path().filename().string();
+        bool stale = file == shared;
+        if (!stale && file.size() > prefix.size() + suffix.size() && file.starts_with(prefix) &&
+            file.ends_with(suffix)) {
+            const char* first = file.data() + prefix.size();
+            const char* last = file.data() + file.size() - suffix.size();
+            pid_t owner = 0;
+            const auto [end, parsed] = std::from_chars(first, last, owner);
+            // A live owner may be writing it right now.
+            stale = parsed == std::errc() && end == last && owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH;
+        }
+        if (stale) std::filesystem::remove(entry.path(), error);
+    }
 }
 
 std::optional<DesktopStorage::StepFailure> DesktopStorage::WriteTemporary(
     const std::filesystem::path& temp, const std::string& text) {
-    FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode));
     if (!file.IsOpen()) return StepFailure{"open of the temporary file", errno};
     const char* data = text.data();
     std::size_t left = text.size();
@@ -172,15 +219,41 @@ std::optional<DesktopStorage::StepFailure> DesktopStorage::SyncDirectory() {
     return std::nullopt;
 }
 
-bool DesktopStorage::HasStorage() {
+std::optional<DesktopStorage::StepFailure> DesktopStorage::EnsureDirectory() {
+    // The usual case, the folder already there, costs two calls and no allocation.
+    auto made = [this]() -> std::optional<StepFailure> {
+        if (::mkdir(directory_.c_str(), kDirectoryMode) == 0) return std::nullopt;
+        if (errno != EEXIST) return StepFailure{"creation of the folder", errno};
+        struct stat info {};
+        if (::stat(directory_.c_str(), &info) != 0) return StepFailure{"creation of the folder", errno};
+        if (!S_ISDIR(info.st_mode)) return StepFailure{"creation of the folder", ENOTDIR};
+        return std::nullopt;
+    };
+    std::optional<StepFailure> failure = made();
+    if (!failure || failure->error != ENOENT) return failure;
+    // The parents are ordinary folders; only the data folder itself is private.
     std::error_code error;
-    std::filesystem::create_directories(directory_, error);
-    return !error && ::access(directory_.c_str(), W_OK) == 0;
+    std::filesystem::path folder = directory_.lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();  // a trailing "/"
+    const std::filesystem::path parent = folder.parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, error);
+    if (error) return StepFailure{"creation of the folder", error.value()};
+    return made();
 }
 
-std::string MemoryStorage::Read(const std::string& name) {
+bool DesktopStorage::HasStorage() {
+    return !EnsureDirectory() && ::access(directory_.c_str(), W_OK) == 0;
+}
+
+StoredText MemoryStorage::Read(const std::string& name, std::size_t maxSize) {
+    ++readCount;
+    if (auto error = readErrors.find(name); error != readErrors.end()) {
+        return StoredText{StoredText::State::kUnreadable, {}, error->second};
+    }
     auto it = files.find(name);
-    return it == files.end() ? std::string() : it->second;
+    if (it == files.end()) return StoredText{};
+    if (it->second.size() > maxSize) return StoredText{StoredText::State::kTooLarge, {}, 0};
+    return StoredText{StoredText::State::kFound, it->second, 0};
 }
 
 bool MemoryStorage::Write(const std::string& name, const std::string& text) {

@@ -31,7 +31,10 @@ public:
     Vector2 size{1, 1};  // world units at scale 1
 };
 
-// A line of text in the world or on a panel.
+// A line of text in the world or on a panel. With a box, a drawer shrinks a text that
+// would not fit inside it (long amounts, other languages) instead of letting it run
+// over its neighbours; the box is centred on the transform like the text, except that
+// Left / Right alignment anchor it at the transform's x.
 class Text : public Component {
 public:
     enum class Align { Left, Center, Right };
@@ -47,6 +50,13 @@ public:
     float fontSize = 0.4f;  // world units
     Align align = Align::Center;
     int sortingOrder = 0;
+    Vector2 box{0, 0};      // max width and height, world units at scale 1; 0: no limit that way
+
+    bool HasBox() const { return box.x > 0 || box.y > 0; }
+    // The scale that brings a text of `size` (world or pixel units, as the box is given)
+    // inside a box of `limit`: 1 when it fits or has no limit, never above 1.
+    static float FitScale(Vector2 size, Vector2 limit);
+    float FitScale(Vector2 size) const { return FitScale(size, box); }
 
 private:
     std::string text_;
@@ -62,6 +72,7 @@ public:
     bool filled = false;
     Vector2 size{1, 1};
     int sortingOrder = 0;
+    float cornerRadius = 0;  // world units; rounds a plain rectangle (no picture)
 };
 
 // Alpha of a whole panel and its children, and whether it takes touches.
@@ -128,5 +139,19 @@ private:
     bool playing_ = false;
     float time_ = 0;
 };
+
+// A world-space rectangle; empty until something is added.
+struct WorldRect {
+    float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    bool empty = true;
+    // Grows to hold the rectangle of size `size` centred on `centre`.
+    void Add(Vector3 centre, Vector2 size);
+};
+
+// What `root` and its active children draw: sprites with a picture and images by their
+// size and scale, texts by 1.2 font sizes per line and their box width
+// (without a box, about 0.6 font sizes per character). Used to keep effects clear of a
+// panel; the true text extents are only known to the backend that draws them.
+WorldRect DrawnArea(const GameObject& root);
 
 }  // namespace engine

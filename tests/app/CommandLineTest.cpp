@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "app/HeadlessRun.h"
+#include "app/ScriptCommands.h"
 #include "engine/data/DataLoader.h"
 #include "engine/services/Services.h"
 #include "frame/ApplicationManager.h"
 #include "state/DataHelper.h"
+#include "state/NativeHelper.h"
+#include "state/PermissionsHelper.h"
 #include "state/PlayerData.h"
+#include "state/SDCardHelper.h"
 
 namespace {
 
@@ -53,7 +57,17 @@ TEST(CommandLineTest, RefusesBadOptionsNamingThem) {
         {{"--seconds"}, "--seconds"},
         {{"--seconds", "ten"}, "ten"},
         {{"--seconds", "-5"}, "-5"},
+        {{"--seconds", "1e30"}, "1e30"},
+        {{"--seconds", "inf"}, "inf"},
+        {{"--seconds", "nan"}, "nan"},
+        {{"--seconds", "0x10"}, "0x10"},
+        {{"--seconds", " 5"}, " 5"},
+        {{"--every", "-inf"}, "-inf"},
+        {{"--every", "1e400"}, "1e400"},
         {{"--seed", "1.5"}, "1.5"},
+        {{"--seed", "4294967296"}, "4294967296"},
+        {{"--seed", "nan"}, "nan"},
+        {{"--script-file", "/tmp"}, "/tmp"},
         {{"--script-file", "/nonexistent/script.txt"}, "/nonexistent/script.txt"},
         {{"--headless", "--screenshot", "shot.png"}, "--screenshot"},
         {{"--script", "give 1"}, "--script"},
@@ -66,6 +80,67 @@ TEST(CommandLineTest, RefusesBadOptionsNamingThem) {
         EXPECT_FALSE(Parse(words, options, error)) << words[0];
         EXPECT_NE(error.find(named), std::string::npos) << error;
     }
+}
+
+TEST(CommandLineTest, AcceptsNumbersAtTheEdgesOfTheirRange) {
+    CommandLineOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--seconds", "31536000", "--every", "0.5", "--seed", "4294967295"}, options, error)) << error;
+    EXPECT_EQ(options.seconds, 31536000);
+    EXPECT_DOUBLE_EQ(options.every, 0.5);
+    EXPECT_EQ(options.seed, 4294967295u);
+    ASSERT_TRUE(Parse({"--seconds", "0", "--seed", "0"}, options, error)) << error;
+    EXPECT_EQ(options.seconds, 0);
+    EXPECT_FALSE(Parse({"--seconds", "31536000.5"}, options, error));
+}
+
+TEST(ScriptTest, RefusesArgumentsNoCommandCanUse) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"wait inf", "inf"},
+        {"wait nan", "nan"},
+        {"wait 1e30", "1e30"},
+        {"wait -1", "-1"},
+        {"autoplay inf", "inf"},
+        {"autoplay-shop 1e12", "1e12"},
+        {"give 1 1e30 1e30", "1e30"},
+        {"give 1e30", "1e30"},
+        {"give 0", "car level"},
+        {"give 2.5", "2.5"},
+        {"buy 1 -1 0", "-1"},
+        {"track 0 0.5", "0.5"},
+        {"merge 0 0 0 2147483648", "2147483648"},
+        {"tap nan 0", "nan"},
+        {"trash 0 inf", "inf"},
+        {"coins inf", "inf"},
+        {"coins nan", "nan"},
+        {"coins -5", "-5"},
+        {"coins 1e400", "1e400"},
+        {"coins 0x10", "0x10"},
+        {"give 1 0", "wrong number of arguments"},
+    };
+    for (const auto& [script, named] : cases) {
+        std::vector<carmerge::ScriptCommand> commands;
+        std::string error;
+        EXPECT_FALSE(carmerge::ParseScript(script, commands, error)) << script;
+        EXPECT_NE(error.find(named), std::string::npos) << script << ": " << error;
+        EXPECT_NE(error.find(script), std::string::npos) << script << ": " << error;
+    }
+}
+
+TEST(ScriptTest, ReadsEveryCommandWithItsNumbers) {
+    std::vector<carmerge::ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(carmerge::ParseScript("coins 1e20; give; give 3; buy 2 1 3\nwait 0.5; merge 0 0 0 1; tutorial-done; "
+                                      "autoplay 60; # a comment",
+                                      commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 8u);
+    EXPECT_EQ(commands[0].args, std::vector<double>{1e20});
+    EXPECT_TRUE(commands[1].args.empty());
+    EXPECT_EQ(commands[3].args, (std::vector<double>{2, 1, 3}));
+    EXPECT_EQ(commands[4].verb, "wait");
+    EXPECT_EQ(commands[4].args, std::vector<double>{0.5});
+    EXPECT_EQ(commands[6].verb, "tutorial-done");
 }
 
 TEST(CommandLineTest, HelpListsEveryOptionItReads) {
@@ -97,6 +172,10 @@ protected:
         engine::Services::Reset();
         DataHelper::ResetForTests();
         PlayerData::ResetForTests();
+        // The previous run's quit marked the plugin wrappers as quitting.
+        TolvHelper::SDCardHelper::ResetQuitFlag();
+        TolvHelper::NativeHelper::ResetQuitFlag();
+        TolvHelper::PermissionsHelper::ResetQuitFlag();
         ApplicationManager::IsGameReady = false;
     }
 

@@ -76,6 +76,11 @@ TEST_F(DataFilesTest, ShippedFilesLoadAndMeetTheGamesExpectations) {
     EXPECT_GE(data.levels.GetMaxItemWithLevel(1), 4);
     EXPECT_EQ(data.levels.GetMaxItemWithLevel(data.levels.GetMaxLevel()),
               data.layout._MaxColumn * data.layout._MaxRow);
+    // Every level but the top asks for experience; the top has no next level, so it asks
+    // for none and the HUD shows "MAX" there instead of a count that never fills.
+    const int topLevel = data.levels.GetMaxLevel();
+    for (int level = 1; level < topLevel; ++level) EXPECT_GT(data.levels.GetExpWithLevel(level), 0) << level;
+    EXPECT_LE(data.levels.GetExpWithLevel(topLevel), 0);
 
     // A closed loop of path points around the globe, entered at a real point.
     EXPECT_GE(data.layout.pathPoints.size(), 2u);

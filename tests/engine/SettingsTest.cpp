@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/data/DataLoader.h"
@@ -120,6 +121,53 @@ TEST_F(SettingsFileTest, BadFilesNameTheFileAndField) {
     }
     EXPECT_THROW(Settings::FromFile(Write("[1, 2]"), nullptr), engine::DataError);
     EXPECT_THROW(Settings::FromFile(dir_ / "missing.json", nullptr), engine::DataError);
+}
+
+// The store's cipher settings: exactly 16 ASCII characters, wherever they come from;
+// the refusal names the origin and the key, never the value.
+TEST_F(SettingsFileTest, CipherTextRequirementNamesOriginAndKey) {
+    struct Case {
+        std::string file;        // the settings file
+        std::string variable;    // CARMERGE_STORE_KEY, when set
+        std::string override;    // Set("store_key", ...), when set
+        std::string origin;      // what the message starts with; "" when accepted
+        std::string problem;
+    };
+    const std::string path = (dir_ / "settings.json").generic_string();
+    const std::vector<Case> cases = {
+        {R"({"store_key": "h4nq8rvw2yjc6tpx"})", "", "", "", ""},
+        {R"({})", "", "", path, "missing"},
+        {R"({"store_key": ""})", "", "", path, "empty"},
+        {R"({"store_key": "h4nq8rvw2yjc6tp"})", "", "", path, "not 15"},
+        {R"({"store_key": "h4nq8rvw2yjc6tpxq"})", "", "", path, "not 17"},
+        {R"({"store_key": "h4nq8rvw2yjc6té"})", "", "", path, "not ASCII"},
+        {R"({"store_key": 1234567890123456})", "", "", "", ""},
+        {R"({})", "0123456789abcdef", "", "", ""},
+        {R"({"store_key": "h4nq8rvw2yjc6tpx"})", "short", "", "environment variable CARMERGE_STORE_KEY", "not 5"},
+        {R"({"store_key": "h4nq8rvw2yjc6tpx"})", "0123456789abcdef", "short", "--set", "not 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " / " + c.variable + " / " + c.override);
+        FakeEnvironment env;
+        if (!c.variable.empty()) env.variables["CARMERGE_STORE_KEY"] = c.variable;
+        Settings settings = Settings::FromFile(Write(c.file), env.Lookup());
+        if (!c.override.empty()) settings.Set("store_key", c.override, "--set");
+        if (c.origin.empty()) {
+            EXPECT_NO_THROW(settings.RequireAsciiText("store_key", 16));
+            continue;
+        }
+        try {
+            settings.RequireAsciiText("store_key", 16);
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::DataError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind(c.origin + ": field 'store_key': ", 0), 0u) << message;
+            EXPECT_NE(message.find(c.problem), std::string::npos) << message;
+            EXPECT_NE(message.find("16 ASCII characters"), std::string::npos) << message;
+            EXPECT_EQ(message.find("h4nq8rvw2yjc6t"), std::string::npos) << message;
+            EXPECT_EQ(message.find("short"), std::string::npos) << message;
+        }
+    }
 }
 
 // The shipped file holds the keys the store needs, each 16 ASCII characters.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +15,9 @@
 #include <map>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -21,6 +25,7 @@ namespace {
 
 using engine::DesktopStorage;
 using engine::FileOps;
+using engine::StoredText;
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,13 +58,15 @@ protected:
 
 TEST_F(StorageTest, WritesReadsAndReplacesWholeFiles) {
     DesktopStorage storage(dir_);
-    EXPECT_EQ(storage.Read("3F-A0-"), "");
+    EXPECT_EQ(storage.Read("3F-A0-").state, StoredText::State::kMissing);
     EXPECT_FALSE(std::filesystem::exists(dir_));
 
     ASSERT_TRUE(storage.Write("3F-A0-", std::string(5000, 'x')));
     ASSERT_TRUE(storage.Write("3F-A0-", "short"));
 
-    EXPECT_EQ(storage.Read("3F-A0-"), "short");
+    const StoredText read = storage.Read("3F-A0-");
+    EXPECT_EQ(read.state, StoredText::State::kFound);
+    EXPECT_EQ(read.text, "short");
     EXPECT_EQ(ReadFile(dir_ / "3F-A0-"), "short");
     EXPECT_EQ(Entries(), std::vector<std::string>{"3F-A0-"}) << "a temporary file was left behind";
     EXPECT_TRUE(storage.HasStorage());
@@ -75,7 +82,9 @@ TEST_F(StorageTest, RefusesNamesThatCouldLeaveTheDirectory) {
                                             "a/b", "/tmp/x", "a..b", std::string("a\0b", 3)};
     for (const std::string& name : names) {
         EXPECT_FALSE(storage.Write(name, "text")) << name;
-        EXPECT_EQ(storage.Read(name), "") << name;
+        const StoredText read = storage.Read(name);
+        EXPECT_EQ(read.state, StoredText::State::kUnreadable) << name;
+        EXPECT_EQ(read.text, "") << name;
     }
 
     EXPECT_EQ(ReadFile(root_ / "outside"), "secret");
@@ -86,9 +95,11 @@ TEST_F(StorageTest, RefusesNamesThatCouldLeaveTheDirectory) {
 
 TEST_F(StorageTest, HasNoStorageWhereTheDirectoryCannotBeMade) {
     std::ofstream(root_ / "plain-file") << "x";
-    DesktopStorage storage(root_ / "plain-file" / "data");
-    EXPECT_FALSE(storage.HasStorage());
-    EXPECT_FALSE(storage.Write("name", "text"));
+    for (const std::filesystem::path& directory : {root_ / "plain-file" / "data", root_ / "plain-file"}) {
+        DesktopStorage storage(directory);
+        EXPECT_FALSE(storage.HasStorage()) << directory;
+        EXPECT_FALSE(storage.Write("name", "text")) << directory;
+    }
 }
 
 // Fails one step of a write the way a full disk or a broken device would.
@@ -137,9 +148,10 @@ TEST_F(StorageTest, FailedWriteKeepsTheGoodCopyAndLogs) {
     }
 }
 
-// The real kernel refusing to grow a file: a child limited to 4 KB files tries a
-// 64 KB write.
-TEST_F(StorageTest, FileSizeLimitKeepsTheGoodCopy) {
+// The real kernel refusing to grow a file: a child limited to 4 KB files, with
+// SIGXFSZ ignored as the game ignores it, tries a 64 KB write; the write must fail
+// with EFBIG, say so in the log and leave neither a temporary file nor a torn copy.
+TEST_F(StorageTest, FileSizeLimitFailsTheWriteAndKeepsTheGoodCopy) {
     DesktopStorage storage(dir_);
     ASSERT_TRUE(storage.Write("copy", "good"));
 
@@ -149,15 +161,235 @@ TEST_F(StorageTest, FileSizeLimitKeepsTheGoodCopy) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
+        engine::LogCapture log;
         const bool wrote = storage.Write("copy", std::string(65536, 'n'));
-        _exit(wrote ? 1 : 0);
+        if (wrote) _exit(1);
+        _exit(log.Contains("Storage: cannot write 'copy': write failed: File too large") ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the writer was ended by a signal";
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the oversized write reported success";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the failure was not logged as EFBIG";
+    EXPECT_EQ(storage.Read("copy").text, "good");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"copy"});
+}
+
+TEST_F(StorageTest, ReadTellsMissingFromUnreadable) {
+    DesktopStorage storage(dir_);
+    ASSERT_TRUE(storage.Write("copy", "good"));
+    std::ofstream(dir_ / "empty");
+    std::filesystem::create_directory(dir_ / "folder");
+    std::ofstream(root_ / "plain-file") << "x";
+    DesktopStorage underAFile(root_ / "plain-file");
+
+    struct Case {
+        const char* what;
+        DesktopStorage* storage;
+        std::string name;
+        StoredText::State state;
+        int error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a stored text", &storage, "copy", StoredText::State::kFound, 0, "good"},
+        {"an empty file", &storage, "empty", StoredText::State::kFound, 0, ""},
+        {"no file", &storage, "other", StoredText::State::kMissing, 0, ""},
+        {"a folder in place of the file", &storage, "folder", StoredText::State::kUnreadable, EISDIR, ""},
+        {"a file in place of the folder", &underAFile, "copy", StoredText::State::kUnreadable, ENOTDIR, ""},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        const StoredText read = c.storage->Read(c.name);
+        EXPECT_EQ(read.state, c.state) << c.what;
+        EXPECT_EQ(read.error, c.error) << c.what;
+        EXPECT_EQ(read.text, c.text) << c.what;
+        EXPECT_EQ(log.Count("Storage: cannot read"), c.error ? 1u : 0u) << c.what;
+        if (c.error) {
+            EXPECT_EQ(read.Reason(), std::system_category().message(c.error)) << c.what;
+        }
+    }
+}
+
+// Permission denied, for real: as root a mode of 000 does not stop a read, so the
+// reading child gives up root first.
+TEST_F(StorageTest, ReadOfAFileWithoutReadPermissionIsUnreadable) {
+    DesktopStorage storage(dir_);
+    ASSERT_TRUE(storage.Write("copy", "good"));
+    ASSERT_EQ(chmod((dir_ / "copy").c_str(), 0), 0);
+    ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        const StoredText read = storage.Read("copy");
+        _exit(read.state == StoredText::State::kUnreadable && read.error == EACCES ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the oversized write reported success";
-    EXPECT_EQ(storage.Read("copy"), "good");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"copy"});
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot give up root here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a file that cannot be read was not reported as unreadable";
+}
+
+// Out of descriptors, for real: a child opens files until the next open must fail.
+TEST_F(StorageTest, ReadWithoutAFreeDescriptorIsUnreadable) {
+    DesktopStorage storage(dir_);
+    ASSERT_TRUE(storage.Write("copy", "good"));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{64, 64};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        while (::open("/dev/null", O_RDONLY) >= 0) {
+        }
+        const StoredText read = storage.Read("copy");
+        _exit(read.state == StoredText::State::kUnreadable && read.error == EMFILE ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(StorageTest, ReadRefusesATextLongerThanAsked) {
+    DesktopStorage storage(dir_);
+    ASSERT_TRUE(storage.Write("copy", std::string(100, 'x')));
+
+    EXPECT_EQ(storage.Read("copy", 100).text, std::string(100, 'x'));
+    const StoredText tooLong = storage.Read("copy", 99);
+    EXPECT_EQ(tooLong.state, StoredText::State::kTooLarge);
+    EXPECT_TRUE(tooLong.text.empty());
+}
+
+TEST_F(StorageTest, MemoryStorageReadsFailWhereTheTestSaysSo) {
+    engine::MemoryStorage storage;
+    storage.files["copy"] = "good";
+    storage.readErrors["copy"] = EIO;
+
+    const StoredText read = storage.Read("copy");
+    EXPECT_EQ(read.state, StoredText::State::kUnreadable);
+    EXPECT_EQ(read.error, EIO);
+    EXPECT_TRUE(read.text.empty());
+    EXPECT_EQ(storage.Read("other").state, StoredText::State::kMissing);
+    EXPECT_EQ(storage.readCount, 2);
+}
+
+// The save is the player's own: with the usual umask the folder would be 0755 and the
+// copies 0644, readable by every account on the machine.
+TEST_F(StorageTest, FolderAndFilesArePrivate) {
+    const mode_t previous = umask(022);
+    const std::filesystem::path nested = root_ / "share" / "game";
+    DesktopStorage storage(dir_);
+    DesktopStorage trailingSlash(nested.string() + "/");
+    const bool wrote = storage.Write("copy", "text") && trailingSlash.Write("copy", "text");
+    umask(previous);
+    ASSERT_TRUE(wrote);
+
+    auto mode = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(dir_), 0700u);
+    EXPECT_EQ(mode(dir_ / "copy"), 0600u);
+    EXPECT_EQ(mode(nested), 0700u);
+    EXPECT_EQ(mode(nested / "copy"), 0600u);
+    EXPECT_EQ(mode(root_ / "share"), 0755u) << "a parent folder is not the game's to lock";
+}
+
+// Records the temporary file each rename moves into place.
+class RenameRecorder final : public FileOps {
+public:
+    int Rename(const char* from, const char* to) override {
+        temporaries.emplace_back(from);
+        return FileOps::Rename(from, to);
+    }
+    std::vector<std::string> temporaries;
+};
+
+TEST_F(StorageTest, TemporaryFilesAreNamedAfterTheirProcess) {
+    auto recorder = std::make_shared<RenameRecorder>();
+    DesktopStorage storage(dir_, recorder);
+    ASSERT_TRUE(storage.Write("copy", "parent"));
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        const bool wrote = storage.Write("copy", "child");
+        const std::string temp = wrote ? recorder->temporaries.back() : "";
+        if (write(fds[1], temp.data(), temp.size()) < 0) _exit(1);
+        _exit(wrote ? 0 : 1);
+    }
+    close(fds[1]);
+    char buffer[512];
+    const ssize_t got = read(fds[0], buffer, sizeof buffer);
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    ASSERT_EQ(recorder->temporaries.size(), 1u);
+    EXPECT_EQ(recorder->temporaries[0], (dir_ / (".copy." + std::to_string(getpid()) + ".tmp")).string());
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
+              (dir_ / (".copy." + std::to_string(child) + ".tmp")).string());
+    EXPECT_EQ(storage.Read("copy").text, "child");
+}
+
+// Two game processes saving into one folder at once: each save must land whole and
+// report its own result, however the two interleave.
+TEST_F(StorageTest, TwoProcessesWritingOneNameNeverShareATemporaryFile) {
+    DesktopStorage storage(dir_);
+    const std::string texts[] = {std::string(100000, 'A'), std::string(150000, 'B')};
+    ASSERT_TRUE(storage.Write("copy", texts[0]));
+
+    constexpr int kWrites = 150;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            engine::Log().set_level(spdlog::level::off);
+            int failed = 0;
+            for (int i = 0; i < kWrites; ++i) failed += !storage.Write("copy", texts[w]);
+            _exit(failed == 0 ? 0 : 1);
+        }
+    }
+    int torn = 0;
+    int statuses[2] = {0, 0};
+    bool ended[2] = {false, false};
+    while (!ended[0] || !ended[1]) {
+        const std::string text = storage.Read("copy").text;
+        torn += text != texts[0] && text != texts[1];
+        for (int w = 0; w < 2; ++w) {
+            if (!ended[w]) ended[w] = waitpid(writers[w], &statuses[w], WNOHANG) == writers[w];
+        }
+    }
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_TRUE(WIFEXITED(statuses[w]) && WEXITSTATUS(statuses[w]) == 0) << "writer " << w << " had failed saves";
+    }
+    EXPECT_EQ(torn, 0) << "a reader saw a copy that neither writer wrote";
+    EXPECT_EQ(Entries(), std::vector<std::string>{"copy"}) << "a temporary file was left behind";
+}
+
+// A process killed mid-write leaves its temporary file; the next process to write the
+// name clears those whose writer is gone, and only those.
+TEST_F(StorageTest, TemporaryFilesOfEndedProcessesAreCleared) {
+    std::filesystem::create_directories(dir_);
+    for (const char* name : {".copy.tmp", ".copy.2147483646.tmp", ".copy.1.tmp", ".other.2147483646.tmp",
+                             ".copy.x.tmp"}) {
+        std::ofstream(dir_ / name) << "left over";
+    }
+    DesktopStorage storage(dir_);
+    ASSERT_TRUE(storage.Write("copy", "text"));
+
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".copy.1.tmp", ".copy.x.tmp", ".other.2147483646.tmp", "copy"}));
 }
 
 // A writer killed at random moments leaves the file wholly old or wholly new.
@@ -179,7 +411,7 @@ TEST_F(StorageTest, KilledWriterLeavesOldOrNew) {
         ::kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
 
-        const std::string text = storage.Read("copy");
+        const std::string text = storage.Read("copy").text;
         ASSERT_TRUE(text == longText || text == shortText)
             << "torn file of " << text.size() << " bytes after kill " << kill;
     }

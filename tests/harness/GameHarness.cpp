@@ -23,7 +23,10 @@
 #include "progression/ShopManager.h"
 #include "state/DataHelper.h"
 #include "state/Helper.h"
+#include "state/NativeHelper.h"
+#include "state/PermissionsHelper.h"
 #include "state/PlayerData.h"
+#include "state/SDCardHelper.h"
 
 namespace carmerge::testing {
 
@@ -43,6 +46,10 @@ std::filesystem::path ShippedDataRoot() {
 void ResetProcessStatics() {
     DataHelper::ResetForTests();
     PlayerData::ResetForTests();
+    // A quit of the previous run marks the plugin wrappers as quitting.
+    TolvHelper::SDCardHelper::ResetQuitFlag();
+    TolvHelper::NativeHelper::ResetQuitFlag();
+    TolvHelper::PermissionsHelper::ResetQuitFlag();
     ApplicationManager::IsGameReady = false;
     ShopManager::IsEnabledItemShop = false;
     ShopManager::IsEnableEquipmentShop = false;

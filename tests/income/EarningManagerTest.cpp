@@ -111,6 +111,22 @@ TEST_F(ActionSceneTest, EquipmentUpgradeAndMultipliersReachTheIncomeOnUpdateEarn
     EXPECT_NEAR(earning_->ProfitPerSec(), 10.8 * 3, 1e-9);
 }
 
+TEST_F(ActionSceneTest, AnEarningsAbilityWithoutADataRowGivesNoBonus) {
+    BuildScene();
+    data_->EquipmentData._EquipmentData.clear();  // a game shipped without that ability
+    PlayerData::SaveEquipmentUpgrade(static_cast<int>(AbilityId::IncreaseEarnCoins), 3);
+    ActionManagerExtension::PostActionEvent(nullptr, ActionEnums::ActionID::UpdateEarningCoins);
+    EXPECT_DOUBLE_EQ(earning_->profit_data, 0);
+
+    const ItemNodeData car = MakeCar(1, 10, 4);
+    earning_->RegisterData(&car);
+    EXPECT_DOUBLE_EQ(earning_->ProfitPerSec(), 10);
+    double lap = 40;
+    int unit = 0;
+    earning_->GetRealEarning(lap, unit);
+    EXPECT_DOUBLE_EQ(lap, 40);
+}
+
 TEST_F(ActionSceneTest, LapPayoutIsCreditedAndSaved) {
     BuildScene();
     int refreshes = 0;

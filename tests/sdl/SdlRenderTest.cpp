@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <set>
 
+#include "app/SceneData.h"
+#include "board/NodeGridComponent.h"
+#include "board/NumberIcon.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Widgets.h"
+#include "frame/GameData.h"
+#include "progression/LevelPlayerManager.h"
 #include "tests/sdl/SdlFixture.h"
+#include "ui/ToastView.h"
 
 namespace {
 
@@ -31,6 +38,52 @@ protected:
         const Color c = backend_->renderer().background;
         return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f)};
     }
+    engine::Text* Label(const char* name, Vector3 at, const char* shown, float fontSize) {
+        GameObject* o = GameObject::Create(name);
+        o->transform()->SetPosition(at);
+        auto* text = o->AddComponent<engine::Text>();
+        text->SetText(shown);
+        text->fontSize = fontSize;
+        text->color = {1, 1, 1, 1};
+        return text;
+    }
+    // The bounds of the near-white pixels inside a pixel rectangle (empty: right < left).
+    struct Extent {
+        int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+        int width() const { return right - left + 1; }
+        int height() const { return bottom - top + 1; }
+    };
+    static Extent White(const sdltest::Picture& png, int x0, int y0, int x1, int y1, int tolerance = 40) {
+        Extent e;
+        for (int y = std::max(y0, 0); y < std::min(y1, png.height()); ++y) {
+            for (int x = std::max(x0, 0); x < std::min(x1, png.width()); ++x) {
+                if (!Near(png.At(x, y), {255, 255, 255}, tolerance)) continue;
+                e.left = std::min(e.left, x), e.right = std::max(e.right, x);
+                e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y);
+            }
+        }
+        return e;
+    }
+    std::filesystem::path Shot(const char* name) {
+        const auto file = dir_ / name;
+        EXPECT_TRUE(backend_->SaveScreenshot(file));
+        return file;
+    }
+};
+
+// The game's own view: 16 world units top to bottom on the 540 x 960 screen, 60 px a unit.
+class GameViewRenderTest : public SdlRenderTest {
+protected:
+    void SetUp() override {
+        SdlRenderTest::SetUp();
+        world_->mainCamera()->orthographicSize = 8;
+    }
+    void TearDown() override {
+        engine::Services::Reset();
+        SdlRenderTest::TearDown();
+    }
+    static int GameX(float worldX) { return static_cast<int>(270 + worldX * 60); }
+    static int GameY(float worldY) { return static_cast<int>(480 - worldY * 60); }
 };
 
 TEST_F(SdlRenderTest, ScreenshotShowsTheWidgetsWhereTheLayoutPutsThem) {
@@ -207,6 +260,130 @@ TEST_F(SdlRenderTest, TextIsRenderedOnceUntilItChanges) {
     GameObject::Destroy(o);
     Frame(2 * engine::SdlTextCache::kEvictAfterFrames + 1);
     EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST_F(SdlRenderTest, ATextTooLongForItsBoxIsRenderedOnceAtASizeThatFits) {
+    engine::Text* price = Label("price", {0, 2}, "$1,234,567,890 a second", 0.5f);
+    engine::Text* shortOne = Label("short", {0, -2}, "$5", 0.5f);
+    Frame();
+    const int band = 48;
+    sdltest::Picture free(Shot("free.png"));
+    ASSERT_TRUE(free.loaded());
+    const Extent wide = White(free, 0, PixelY(2) - band, 540, PixelY(2) + band);
+    const Extent small = White(free, 0, PixelY(-2) - band, 540, PixelY(-2) + band);
+    ASSERT_GT(wide.width(), 4 * 96) << "the unboxed text is wider than the box below";
+
+    engine::SdlTextCache& cache = backend_->renderer().texts();
+    const auto renders = cache.renderCount();
+    price->box = {3, 0.6f};
+    shortOne->box = {3, 0.6f};
+    Frame();
+    EXPECT_EQ(cache.renderCount(), renders + 2);
+    Frame(10);
+    EXPECT_EQ(cache.renderCount(), renders + 2) << "fitted once, then drawn from its texture";
+
+    sdltest::Picture boxed(Shot("boxed.png"));
+    ASSERT_TRUE(boxed.loaded());
+    const Extent fitted = White(boxed, 0, PixelY(2) - band, 540, PixelY(2) + band);
+    EXPECT_LE(fitted.width(), 3 * 96 + 2);
+    EXPECT_GT(fitted.width(), 3 * 96 * 3 / 4) << "shrunk to the box, not further";
+    EXPECT_LE(fitted.height(), static_cast<int>(0.6f * 96) + 2);
+    EXPECT_NEAR((fitted.left + fitted.right) / 2, 270, 3) << "still centred";
+    // A text that fits keeps its size: a box never makes a text larger or smaller than needed.
+    const Extent same = White(boxed, 0, PixelY(-2) - band, 540, PixelY(-2) + band);
+    EXPECT_EQ(same.width(), small.width());
+    EXPECT_EQ(same.height(), small.height());
+
+    // A left-aligned text keeps its left edge at the transform while it shrinks.
+    price->align = engine::Text::Align::Left;
+    price->transform()->SetPosition({-2.5f, 2});
+    Frame();
+    sdltest::Picture left(Shot("left.png"));
+    const Extent anchored = White(left, 0, PixelY(2) - band, 540, PixelY(2) + band);
+    EXPECT_NEAR(anchored.left, PixelX(-2.5f), 3);
+    EXPECT_LE(anchored.width(), 3 * 96 + 2);
+}
+
+TEST_F(SdlRenderTest, PlainImagesRoundTheirCornersWhenAsked) {
+    engine::Image* round = Rect("round", {0, 2}, {4, 2}, {1, 0, 0, 1});
+    round->cornerRadius = 0.5f;
+    Rect("square", {0, -2}, {4, 2}, {0, 0, 1, 1});
+    engine::Image* bar = Rect("bar", {0, -4.2f}, {4, 0.6f}, {0, 1, 0, 1});
+    bar->cornerRadius = 0.3f;
+    bar->filled = true;
+    bar->fillAmount = 0.5f;
+    Frame();
+    sdltest::Picture png(Shot("round.png"));
+    ASSERT_TRUE(png.loaded());
+    const Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0};
+    EXPECT_PRED2(Close, png.At(PixelX(0), PixelY(2)), red);
+    // Edges stay straight between the corners; the corner itself is cut off.
+    EXPECT_PRED2(Close, png.At(PixelX(-1.95f), PixelY(2)), red);
+    EXPECT_PRED2(Close, png.At(PixelX(0), PixelY(2.95f)), red);
+    EXPECT_PRED2(Close, png.At(PixelX(-1.95f), PixelY(2.95f)), Sky());
+    EXPECT_PRED2(Close, png.At(PixelX(1.95f), PixelY(1.05f)), Sky());
+    EXPECT_PRED2(Close, png.At(PixelX(-1.95f), PixelY(-1.05f)), blue) << "no radius: square";
+    // A filled bar keeps its left part, with round ends.
+    EXPECT_PRED2(Close, png.At(PixelX(-1), PixelY(-4.2f)), green);
+    EXPECT_PRED2(Close, png.At(PixelX(1), PixelY(-4.2f)), Sky());
+    EXPECT_PRED2(Close, png.At(PixelX(-1.97f), PixelY(-3.93f)), Sky());
+}
+
+TEST_F(GameViewRenderTest, AToastShowsOverThePanelsLowOnTheScreenThenGoes) {
+    // A panel over the whole screen, as the level-up panel covers the board.
+    Rect("panel", {0, 0}, {9, 16}, {0, 0.6f, 0, 1}, LevelPlayerManager::kPanelSortingOrder + 5);
+    const ToastLayout layout = ToastLayout::Load();
+    ASSERT_NE(ToastView::Build(nullptr, layout), nullptr);
+    engine::Services::Toasts().Show("Reach level 2 to unlock this!", 0);
+    Frame(20);  // taken and popped in
+
+    sdltest::Picture png(Shot("toast.png"));
+    ASSERT_TRUE(png.loaded());
+    const Rgb panel{0, 153, 0};
+    const int top = GameY(layout.position.y + layout.size.y / 2), bottom = GameY(layout.position.y - layout.size.y / 2);
+    const int left = GameX(layout.position.x - layout.size.x / 2), right = GameX(layout.position.x + layout.size.x / 2);
+    EXPECT_GT(top, 480) << "the lower half of the screen";
+    // Dark strip, white text on it, the panel around it.
+    const Rgb strip = png.At(left + 30, (top + bottom) / 2);
+    EXPECT_LT(strip.r + strip.g + strip.b, 150) << strip;
+    const Extent text = White(png, left, top, right, bottom);
+    EXPECT_GT(text.width(), (right - left) / 2) << "a readable line across the strip";
+    EXPECT_GE(text.height(), 12);
+    EXPECT_GE(text.left, left);
+    EXPECT_LE(text.right, right);
+    EXPECT_PRED2(Close, png.At(270, top - 10), panel);
+    EXPECT_PRED2(Close, png.At(left + 2, top + 2), panel) << "rounded corner";
+
+    Frame(static_cast<int>(engine::Toast::kShortSeconds * 60));
+    sdltest::Picture later(Shot("later.png"));
+    EXPECT_PRED2(Close, later.At(left + 30, (top + bottom) / 2), panel);
+}
+
+TEST_F(GameViewRenderTest, LevelBadgeDigitsOnABoardCellAreAtLeastSixteenPixelsHigh) {
+    const carmerge::SceneData data = carmerge::SceneData::Load();
+    GameObject::Create("GameData")->AddComponent<GameData>()->NumberIcon = data.numberIcon;
+    const engine::Vector2 cellSize{data.layout._WidthOffset, data.layout._HeightOffset};
+    struct Badge {
+        int level;
+        float x;
+    };
+    for (Badge badge : {Badge{8, -2.2f}, Badge{28, 2.2f}}) {
+        GameObject* cell = NodeGridComponent::CreateTemplate(nullptr, cellSize);
+        cell->transform()->SetPosition({badge.x, 0});
+        cell->GetComponent<NodeGridComponent>()->EnableLevel(badge.level);
+    }
+    Frame();
+    sdltest::Picture png(Shot("badges.png"));
+    ASSERT_TRUE(png.loaded());
+    for (Badge badge : {Badge{8, -2.2f}, Badge{28, 2.2f}}) {
+        SCOPED_TRACE(badge.level);
+        // The badge sits in the cell's top-left corner.
+        const float cx = badge.x - cellSize.x * 0.35f, cy = cellSize.y * 0.35f;
+        const float half = cellSize.y * 0.25f;
+        const Extent digits = White(png, GameX(cx - half), GameY(cy + half), GameX(cx + half), GameY(cy - half));
+        EXPECT_GE(digits.height(), 16);
+        EXPECT_GE(digits.width(), badge.level >= 10 ? 16 : 8);
+    }
 }
 
 TEST_F(SdlRenderTest, ChineseTextUsesTheCjkFont) {

@@ -14,68 +14,16 @@
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "state/AES.h"
+#include "tests/state/StoreFixture.h"
 
 namespace {
 
 using engine::Services;
 
-const std::string kKey = "h4nq8rvw2yjc6tpx";
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// A fresh process as far as the store can tell: real files in a temporary data
-// directory, the store's settings, a world for the plugin singletons and no loaded
-// document.
-class StoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/store-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = std::filesystem::path(pattern) / "data";
-        Services::Install(std::make_unique<engine::Settings>(
-            std::map<std::string, std::string>{{"store_key", kKey},
-                                               {"store_iv", "Wp3kRt9mQx2bLv7N"},
-                                               {"data_dir", dir_.string()}},
-            nullptr));
-        auto device = std::make_unique<engine::TestDevice>();
-        device->applicationId = "com.tolv.racer";
-        Services::Install(std::move(device));
-        UseStorage(std::make_shared<engine::FileOps>());
-        DataHelper::ResetForTests();
-        previousLevel_ = engine::Log().level();
-        engine::Log().set_level(spdlog::level::info);
-    }
-
-    void TearDown() override {
-        engine::Log().set_level(previousLevel_);
-        DataHelper::ResetForTests();
-        Services::Reset();
-        std::filesystem::remove_all(dir_.parent_path());
-    }
-
-    void UseStorage(std::shared_ptr<engine::FileOps> ops) {
-        Services::Install(std::make_unique<engine::DesktopStorage>(dir_, std::move(ops)));
-    }
-
-    std::filesystem::path CopyPath(int index) const { return dir_ / DataHelper::CopyNames()[index]; }
-    std::string Copy(int index) const { return ReadFile(CopyPath(index)); }
-    static std::string Encrypted(const std::string& plain) { return AES::EncryptByAES(plain, kKey); }
-
-    // Simulates a restart: the next read loads from the files again.
-    static void Restart() { DataHelper::ResetForTests(); }
-
-    std::filesystem::path dir_;
-    engine::World world_;
-    spdlog::level::level_enum previousLevel_ = spdlog::level::info;
-};
+using storetest::kKey;
+using storetest::ReadFile;
+using storetest::StoreTest;
+using storetest::WriteFile;
 
 TEST_F(StoreTest, CopyNamesAreThirdsOfTheEncryptedIdentifier) {
     // "com.tolv.racer" encrypts to F1-BF-B0-CC-18-A3-BE-70-72-B3-03-2E-72-74-61-66.
@@ -180,8 +128,6 @@ TEST_F(StoreTest, NoUsableCopyStartsEmptyAndLeavesTheFilesUntilTheFirstSet) {
 TEST_F(StoreTest, TypedReadsConvertStoredValues) {
     DataHelper::SetInt("int", 5);
     DataHelper::SetString("text5", "5");
-    DataHelper::SetString("text", "abc");
-    DataHelper::SetString("huge", "99999999999");
     DataHelper::SetFloat("float", 1.5f);
     Restart();
 
@@ -191,9 +137,51 @@ TEST_F(StoreTest, TypedReadsConvertStoredValues) {
     EXPECT_FLOAT_EQ(DataHelper::GetFloat("text5", 0), 5.0f);
     EXPECT_EQ(DataHelper::GetInt("float", 0), 1);
     EXPECT_EQ(DataHelper::GetString("float", ""), "1.5");
-    EXPECT_THROW(DataHelper::GetInt("text", 0), std::invalid_argument);
-    EXPECT_THROW(DataHelper::GetFloat("text", 0), std::invalid_argument);
-    EXPECT_THROW(DataHelper::GetInt("huge", 0), std::out_of_range);
+}
+
+// A value that does not convert reads as the caller's default with a log line naming
+// the key; the document around it loads as stored.
+TEST_F(StoreTest, ValuesThatDoNotConvertReadAsTheDefault) {
+    struct Case {
+        const char* stored;  // JSON of the value
+        const char* read;    // "int", "float" or "string"
+        const char* kind;    // as the log names it
+    };
+    const Case cases[] = {
+        {R"("abc")", "int", "string"},         {"1e20", "int", "number"},
+        {"-1e20", "int", "number"},            {R"("99999999999")", "int", "string"},
+        {"{}", "int", "object"},               {"[1]", "int", "array"},
+        {"null", "int", "null"},               {R"("1.5")", "int", "string"},
+        {R"("abc")", "float", "string"},       {R"("1e300")", "float", "string"},
+        {R"("inf")", "float", "string"},       {"1e300", "float", "number"},
+        {R"({"a": 1})", "float", "object"},    {"{}", "string", "object"},
+        {R"(["x"])", "string", "array"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(CopyPath(0), Encrypted(std::string(R"({"Before": 1, "Value": )") + c.stored + R"(, "After": 2})"));
+        Restart();
+        engine::LogCapture log;
+
+        const std::string what = std::string(c.stored) + " read as " + c.read;
+        if (std::string(c.read) == "int") {
+            EXPECT_EQ(DataHelper::GetInt("Value", 7), 7) << what;
+            EXPECT_TRUE(log.Contains("DataHelper GetInt Value: the stored " + std::string(c.kind) +
+                                     " is not a whole number; the default 7 is used"))
+                << what;
+        } else if (std::string(c.read) == "float") {
+            EXPECT_EQ(DataHelper::GetFloat("Value", 7.5f), 7.5f) << what;
+            EXPECT_TRUE(log.Contains("DataHelper GetFloat Value: the stored " + std::string(c.kind) +
+                                     " is not a number; the default 7.5 is used"))
+                << what;
+        } else {
+            EXPECT_EQ(DataHelper::GetString("Value", "seven"), "seven") << what;
+            EXPECT_TRUE(log.Contains("DataHelper GetString Value: the stored " + std::string(c.kind) +
+                                     " is not a scalar; the default seven is used"))
+                << what;
+        }
+        EXPECT_EQ(DataHelper::GetInt("Before", 0), 1) << what;
+        EXPECT_EQ(DataHelper::GetInt("After", 0), 2) << what;
+    }
 }
 
 TEST_F(StoreTest, DocumentTextsStayOutOfTheLog) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Services.h"
+#include "state/AES.h"
 #include "state/DataHelper.h"
 #include "state/Helper.h"
 
@@ -263,6 +265,60 @@ TEST_F(PlayerDataTest, UnparsableAmountTextLoadsAsZeroWithALogLine) {
         EXPECT_TRUE(log.Contains("\"PlayerCoins\" is not a number: \"" + text + "\"")) << text;
         EXPECT_DOUBLE_EQ(PlayerData::Coca, 7.5) << "the rest of the load went wrong for " << text;
         EXPECT_EQ(PlayerData::Level, 4) << text;
+    }
+}
+
+// A damaged value of any kind of player key loads as that key's default with a log
+// line naming the key; the rest of the document loads as stored, and the load never
+// throws (an exception here ended the game at every start).
+TEST_F(PlayerDataTest, DamagedValuesLoadAsTheirDefaultsAndKeepTheRest) {
+    struct Case {
+        const char* key;
+        const char* stored;                  // JSON of the damaged value
+        std::function<std::string()> field;  // the loaded value, as text
+        std::string expected;                // the key's default
+    };
+    auto number = [](const auto* field) { return [field] { return std::to_string(*field); }; };
+    auto text = [](const std::string* field) { return [field] { return *field; }; };
+    auto entry = [](const std::vector<int>* list, std::size_t index) {
+        return [list, index] { return list->size() > index ? std::to_string((*list)[index]) : "none"; };
+    };
+    const Case cases[] = {
+        {"PlayerLevel", R"("abc")", number(&PlayerData::Level), "1"},
+        {"PlayerLevel", "1e20", number(&PlayerData::Level), "1"},
+        {"PlayerLevel", "{}", number(&PlayerData::Level), "1"},
+        {"PlayerDiamonds", "[3]", number(&PlayerData::Diamonds), "0"},
+        {"PlayerExp", R"("99999999999")", number(&PlayerData::Exp), "0"},
+        {"PlayerNumberTurnSpin", "null", number(&PlayerData::_LastNumberTurnSpin), "3"},
+        {"PlayerCoinsUnit", R"("x")", number(&PlayerData::CoinUnit), "0"},
+        {"PlayerCoins", "{}", [] { return std::to_string(PlayerData::Coins); }, std::to_string(0.0)},
+        {"PlayerCoca", "[1]", [] { return std::to_string(PlayerData::Coca); }, std::to_string(0.0)},
+        {"PlayerLanguage", "{}", text(&PlayerData::DefaultLanguage), "en"},
+        {"PlayerTimeSpin", "{}", text(&PlayerData::_LastTimeSpinLucky), "01/01/2000"},
+        {"PlayerTimeOnline", "[]", text(&PlayerData::_LastTimeOnline), "03/14/2024 09:26:53"},
+        {"PlayerWatchForSpin", R"("x")", [] { return std::to_string(PlayerData::IsWatchAdsForSpin); }, "0"},
+        {"RateOpened", "{}", [] { return std::to_string(PlayerData::IsOpenRate()); }, "0"},
+        {"ShopBuyTimeItem-3", R"("x")", entry(&PlayerData::ShopItemProfitPercent, 3), "0"},
+        {"TutorialId-2", "1e20", entry(&PlayerData::TutorialId, 2), "0"},
+        {"MissionLevel-1", "{}", entry(&PlayerData::MissionLevel, 1), "0"},
+        {"EquipmentUpgrade-6", "[]", entry(&PlayerData::EquipmentUpgrade, 6), "0"},
+        {"ItemStatic-0-0", R"("x")", [] { return std::to_string(PlayerData::LoadLevelItemStatic(0, 0)); }, "-1"},
+        {"ItemMoving-1-2", "{}", [] { return std::to_string(PlayerData::LoadItemMoving(1, 2)); }, "-1"},
+    };
+    for (const Case& c : cases) {
+        const std::string document = std::string(R"({"PlayerTotalTimeSpeedUp": 30, ")") + c.key + "\": " +
+                                     c.stored + R"(, "MissionId-1": 7, "ItemStatic-2-1": 4})";
+        const std::string cipher = AES::EncryptByAES(document, "h4nq8rvw2yjc6tpx");
+        std::filesystem::create_directories(dir_);
+        for (const std::string& name : DataHelper::CopyNames()) std::ofstream(dir_ / name) << cipher;
+        engine::LogCapture log;
+
+        EXPECT_NO_THROW(Restart()) << c.key << " = " << c.stored;
+        EXPECT_EQ(c.field(), c.expected) << c.key << " = " << c.stored;
+        EXPECT_TRUE(log.Contains(std::string(" ") + c.key + ": the stored ")) << "no log line names " << c.key;
+        EXPECT_EQ(PlayerData::TotalTimeSpeedUp, 30) << c.key << " = " << c.stored;
+        EXPECT_EQ(PlayerData::GetMissionValue(1), 7) << c.key << " = " << c.stored;
+        EXPECT_EQ(PlayerData::LoadLevelItemStatic(2, 1), 4) << c.key << " = " << c.stored;
     }
 }
 

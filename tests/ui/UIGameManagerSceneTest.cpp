@@ -263,17 +263,39 @@ TEST(UIGameManagerSceneTest, CoinCounterFollowsTheCoinsACarEarnsOnTheTrack) {
 TEST(UIGameManagerSceneTest, ProfitLineAndRunningCarCounterFollowTheTrack) {
     HudScene scene;
     UIGameManager& hud = scene.Hud();
+    const int limit = scene.game.Board()->_MaxBaseActive;
+    ASSERT_GE(limit, 2);
+    // The line as the earning controller's income makes it now; only sends and recalls
+    // happen below, so the HUD must follow them by itself.
+    auto expected = [&] {
+        return StringExtensions::Format(ApplicationLanguage::Text_description_earning_each_sec,
+                                        scene.game.Earning()->GetProfitPerSec());
+    };
     const std::string idle = hud._TextProfitPerSec->text();
-    scene.game.PlaceCar(3, 0, 0);
-    scene.game.DragTo(scene.game.CellPoint(0, 0), scene.game.TrackPoint());
-    EXPECT_EQ(hud._TextBaseActive->text(), "1/" + std::to_string(scene.game.Board()->_MaxBaseActive));
+    EXPECT_EQ(idle, expected());
 
-    // A language change re-renders the line from the earning controller's text.
-    ActionManagerExtension::PostActionEvent(nullptr, ActionID::RefreshLanguage);
-    const std::string profit = scene.game.Earning()->GetProfitPerSec();
-    EXPECT_EQ(hud._TextProfitPerSec->text(),
-              StringExtensions::Format(ApplicationLanguage::Text_description_earning_each_sec, profit));
-    EXPECT_NE(hud._TextProfitPerSec->text(), idle);
+    scene.game.PlaceCar(3, 0, 0);
+    scene.game.PlaceCar(2, 0, 1);
+    scene.game.DragTo(scene.game.CellPoint(0, 0), scene.game.TrackPoint());
+    EXPECT_EQ(hud._TextBaseActive->text(), "1/" + std::to_string(limit));
+    const std::string oneCar = hud._TextProfitPerSec->text();
+    EXPECT_EQ(oneCar, expected());
+    EXPECT_NE(oneCar, idle);
+
+    scene.game.DragTo(scene.game.CellPoint(0, 1), scene.game.TrackPoint());
+    EXPECT_EQ(hud._TextBaseActive->text(), "2/" + std::to_string(limit));
+    EXPECT_EQ(hud._TextProfitPerSec->text(), expected());
+    EXPECT_NE(hud._TextProfitPerSec->text(), oneCar);
+
+    // Recalling every car brings the line back to no income.
+    scene.game.RunSeconds(0.5);
+    scene.game.Tap(scene.game.CellPoint(0, 1));
+    scene.game.RunSeconds(0.5);
+    EXPECT_EQ(hud._TextProfitPerSec->text(), oneCar);
+    scene.game.Tap(scene.game.CellPoint(0, 0));
+    scene.game.RunSeconds(0.5);
+    EXPECT_EQ(hud._TextBaseActive->text(), "0/" + std::to_string(limit));
+    EXPECT_EQ(hud._TextProfitPerSec->text(), idle);
 }
 
 TEST(UIGameManagerSceneTest, ExperienceBarFillsAndShowsMaxAtTheTop) {

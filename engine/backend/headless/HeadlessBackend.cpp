@@ -12,18 +12,19 @@ void HeadlessBackend::RunFrame() {
 }
 
 void HeadlessBackend::RunFrames(int count) {
-    for (int i = 0; i < count; ++i) RunFrame();
+    for (int i = 0; i < count && !stop_; ++i) RunFrame();
 }
 
 void HeadlessBackend::RunSeconds(double seconds) {
-    long frames = std::lround(std::ceil(seconds / step_ - 1e-9));
-    for (long i = 0; i < frames; ++i) RunFrame();
+    if (!std::isfinite(seconds) || seconds <= 0) return;
+    const double frames = std::ceil(seconds / step_ - 1e-9);
+    for (double i = 0; i < frames && !stop_; ++i) RunFrame();
 }
 
 bool HeadlessBackend::RunUntil(const std::function<bool()>& predicate, double maxSeconds) {
     double elapsed = 0;
     while (!predicate()) {
-        if (elapsed >= maxSeconds) return false;
+        if (elapsed >= maxSeconds || stop_) return false;
         RunFrame();
         elapsed += step_;
     }

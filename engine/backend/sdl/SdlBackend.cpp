@@ -133,7 +133,10 @@ void SdlBackend::PumpEvents() {
 void SdlBackend::HandleEvent(const SDL_Event& event) {
     InputDevice& input = world_.input();
     switch (event.type) {
-        case SDL_QUIT: quit_ = true; break;
+        // The window closed or the system ends the app: Run returns and the caller
+        // leaves through the world's quit notification.
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: quit_ = true; break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
@@ -168,6 +171,7 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
             if (event.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
             // A press the window no longer sees the end of would leave a drag stuck.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input.state().held) {
                 finger_ = -1;

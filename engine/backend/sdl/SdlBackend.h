@@ -9,7 +9,8 @@
 // ends a press. Keys reach the focused input field: typing, backspace, return (ends
 // the edit), ctrl+C / ctrl+V through the installed clipboard. Window minimised or the app
 // sent to the background: the world receives OnApplicationPause(true), and (false)
-// when it comes back.
+// when it comes back. Closing the window (or the system ending the app) asks for quit:
+// Run returns, and the caller sends the world's quit notification.
 #include <filesystem>
 #include <functional>
 #include <memory>

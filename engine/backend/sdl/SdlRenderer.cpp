@@ -222,29 +222,88 @@ void SdlRenderer::DrawImage(const Image& image, float alpha) {
     SDL_Texture* texture = image.sprite.empty() ? nullptr : Texture(image.sprite.name);
     const Transform* t = image.transform();
     const Vector3 scale = t->lossyScale();
-    DrawQuad(texture, ToScreen(t->position()), std::fabs(image.size.x * scale.x) * ppu_,
-             std::fabs(image.size.y * scale.y) * ppu_, t->eulerAngles().z, image.color, alpha, scale.x < 0, scale.y < 0,
+    const float w = std::fabs(image.size.x * scale.x) * ppu_, h = std::fabs(image.size.y * scale.y) * ppu_;
+    if (!texture && image.cornerRadius > 0) {
+        const float fill = image.filled ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0f;
+        DrawRoundedRect(ToScreen(t->position()), w, h, fill, t->eulerAngles().z,
+                        image.cornerRadius * std::fabs(scale.y) * ppu_, image.color, alpha);
+        return;
+    }
+    DrawQuad(texture, ToScreen(t->position()), w, h, t->eulerAngles().z, image.color, alpha, scale.x < 0, scale.y < 0,
              image.filled ? image.fillAmount : 1.0f);
+}
+
+void SdlRenderer::DrawRoundedRect(Vector2 c, float w, float h, float fill, float degrees, float radius, Color color,
+                                  float alpha) {
+    if (fill <= 0 || w <= 0 || h <= 0 || OffScreen(c, w, h)) return;
+    const Uint8 a = Byte(color.a * alpha);
+    if (a == 0) return;
+    const SDL_Color col{Byte(color.r), Byte(color.g), Byte(color.b), a};
+    // The filled part keeps the left edge; its corners stay round.
+    const float left = c.x - w * 0.5f, top = c.y - h * 0.5f;
+    const float fw = w * fill;
+    radius = std::min({radius, fw * 0.5f, h * 0.5f});
+    const float rad = -degrees * std::numbers::pi_v<float> / 180;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    // A fan around the middle of the filled part: four quarter circles, kArc steps each.
+    constexpr int kArc = 6;
+    const Vector2 mid{left + fw * 0.5f, c.y};
+    const Vector2 corners[4] = {{left + fw - radius, top + radius},
+                                {left + fw - radius, top + h - radius},
+                                {left + radius, top + h - radius},
+                                {left + radius, top + radius}};
+    SDL_Vertex v[1 + 4 * (kArc + 1)];
+    int indices[3 * 4 * (kArc + 1)];
+    auto place = [&](Vector2 p) {
+        const float dx = p.x - c.x, dy = p.y - c.y;  // turned about the rectangle's centre
+        return SDL_FPoint{c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs};
+    };
+    v[0] = {place(mid), col, {0, 0}};
+    int count = 1;
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = -std::numbers::pi_v<float> / 2 + corner * std::numbers::pi_v<float> / 2;
+        for (int i = 0; i <= kArc; ++i) {
+            const float angle = start + (std::numbers::pi_v<float> / 2) * static_cast<float>(i) / kArc;
+            const Vector2 p{corners[corner].x + radius * std::cos(angle), corners[corner].y + radius * std::sin(angle)};
+            v[count++] = {place(p), col, {0, 0}};
+        }
+    }
+    const int rim = count - 1;
+    int n = 0;
+    for (int i = 0; i < rim; ++i) {
+        indices[n++] = 0;
+        indices[n++] = 1 + i;
+        indices[n++] = 1 + (i + 1) % rim;
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v, count, indices, n);
+    ++drawn_;
 }
 
 void SdlRenderer::DrawText(const Text& text, float alpha) {
     const auto align = text.align == Text::Align::Left    ? SdlTextCache::Align::Left
                        : text.align == Text::Align::Right ? SdlTextCache::Align::Right
                                                           : SdlTextCache::Align::Center;
-    // Rendered at the text's own size; transform scale (punches, pops) only stretches it.
+    // Rendered at the text's own size (or the largest that fits its box); transform
+    // scale (punches, pops) only stretches it.
     const int pixels = static_cast<int>(std::lround(text.fontSize * ppu_));
-    const SdlTextCache::Rendered* r = texts_.Get(text.GetInstanceID(), text.version(), text.text(), pixels, align);
+    const SdlTextCache::Box box{static_cast<int>(std::floor(std::max(text.box.x, 0.0f) * ppu_)),
+                                static_cast<int>(std::floor(std::max(text.box.y, 0.0f) * ppu_))};
+    const SdlTextCache::Rendered* r =
+        texts_.Get(text.GetInstanceID(), text.version(), text.text(), pixels, align, box);
     if (!r) return;
+    // Below the smallest font size a text may still be too wide: the texture is squeezed.
+    const float fit = Text::FitScale({static_cast<float>(r->width), static_cast<float>(r->height)},
+                                     {static_cast<float>(box.width), static_cast<float>(box.height)});
     const Transform* t = text.transform();
     const Vector3 scale = t->lossyScale();
-    const float w = r->width * std::fabs(scale.x), h = r->height * std::fabs(scale.y);
+    const float w = r->width * fit * std::fabs(scale.x), h = r->height * fit * std::fabs(scale.y);
     Vector2 c = ToScreen(t->position());
     if (text.align == Text::Align::Left) c.x += w * 0.5f;
     if (text.align == Text::Align::Right) c.x -= w * 0.5f;
     const float degrees = t->eulerAngles().z;
     // Light text gets a soft shadow from the same texture, so it reads on the light sky.
     if (0.3f * text.color.r + 0.59f * text.color.g + 0.11f * text.color.b > 0.6f) {
-        const float offset = std::max(1.0f, pixels * 0.05f);
+        const float offset = std::max(1.0f, r->pixelSize * 0.05f);
         DrawQuad(r->texture, {c.x + offset, c.y + offset}, w, h, degrees, Color{0.1f, 0.1f, 0.2f, 0.45f * text.color.a},
                  alpha, false, false);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a world's widgets with an SDL renderer through the main orthographic camera:
-// sprites, images (plain rectangles when they have no picture, horizontal fill bars),
-// texts, particle bursts and input fields, in sorting order (higher on top; equal
+// sprites, images (plain rectangles, square or rounded, when they have no picture;
+// horizontal fill bars), texts (shrunk into their box when they have one), particle
+// bursts and input fields, in sorting order (higher on top; equal
 // orders keep the hierarchy's order). Canvas groups multiply the alpha of everything
 // below them; light texts get a soft drop shadow. Pictures are art files under
 // <data root>/art/<name>.svg (or .png), loaded once per name. Positive angles turn
@@ -72,6 +73,10 @@ private:
     // counter-clockwise; `fill` keeps only the left part (0..1).
     void DrawQuad(SDL_Texture* texture, Vector2 c, float w, float h, float degrees, Color color, float alpha,
                   bool flipX, bool flipY, float fill = 1);
+    // A plain rectangle of w x h pixels centred on c with round corners of `radius`
+    // pixels; `fill` keeps only the left part (0..1), its corners round as well.
+    void DrawRoundedRect(Vector2 c, float w, float h, float fill, float degrees, float radius, Color color,
+                         float alpha);
     bool OffScreen(Vector2 c, float w, float h) const;
 
     SDL_Renderer* renderer_;

@@ -78,12 +78,51 @@ int SdlTextCache::FontFor(const std::string& text) {
     return 0;
 }
 
+bool SdlTextCache::Measure(TTF_Font* font, const std::string& text, int& width, int& height) {
+    width = 0;
+    int lines = 0;
+    std::string line;
+    for (std::size_t start = 0; start <= text.size(); ++lines) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        line.assign(text, start, end - start);
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return false;
+        width = std::max(width, w);
+        start = end + 1;
+    }
+    height = lines * TTF_FontLineSkip(font);
+    return true;
+}
+
+int SdlTextCache::FittedSize(int fontIndex, const std::string& text, int pixelSize, Box box) {
+    if (box.width <= 0 && box.height <= 0) return pixelSize;
+    // Glyph sizes do not scale exactly with the font size: scale down, then step down
+    // until it fits; a handful of measurements at most, and only when the text changes.
+    for (int tries = 0; pixelSize > kMinPixelSize && tries < 8; ++tries) {
+        TTF_Font* font = Font(fontIndex, pixelSize);
+        int width = 0, height = 0;
+        if (!font || !Measure(font, text, width, height)) break;
+        const bool wide = box.width > 0 && width > box.width;
+        const bool tall = box.height > 0 && height > box.height;
+        if (!wide && !tall) break;
+        float scale = 1;
+        if (wide) scale = std::min(scale, static_cast<float>(box.width) / static_cast<float>(width));
+        if (tall) scale = std::min(scale, static_cast<float>(box.height) / static_cast<float>(height));
+        const int next = static_cast<int>(static_cast<float>(pixelSize) * scale);
+        pixelSize = std::max(kMinPixelSize, std::min(next, pixelSize - 1));
+    }
+    return pixelSize;
+}
+
 bool SdlTextCache::Render(Entry& entry, const std::string& text) {
     if (entry.rendered.texture) {
         SDL_DestroyTexture(entry.rendered.texture);
         entry.rendered = {};
     }
-    TTF_Font* font = Font(FontFor(text), entry.pixelSize);
+    const int fontIndex = FontFor(text);
+    const int pixelSize = FittedSize(fontIndex, text, entry.pixelSize, entry.box);
+    TTF_Font* font = Font(fontIndex, pixelSize);
     if (!font) return false;
     TTF_SetFontWrappedAlign(font, entry.align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                   : entry.align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
@@ -95,19 +134,20 @@ bool SdlTextCache::Render(Entry& entry, const std::string& text) {
     entry.rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     entry.rendered.width = surface->w;
     entry.rendered.height = surface->h;
+    entry.rendered.pixelSize = pixelSize;
     SDL_FreeSurface(surface);
     if (entry.rendered.texture) SDL_SetTextureBlendMode(entry.rendered.texture, SDL_BLENDMODE_BLEND);
     return entry.rendered.texture != nullptr;
 }
 
 const SdlTextCache::Rendered* SdlTextCache::Get(int objectId, unsigned version, const std::string& text, int pixelSize,
-                                                Align align) {
+                                                Align align, Box box) {
     if (text.empty() || !hasFont()) return nullptr;
     auto [it, added] = entries_.try_emplace(objectId);
     Entry& entry = it->second;
     const bool changed = added || entry.version != version;
     entry.version = version;
-    return Use(entry, changed, text, pixelSize, align);
+    return Use(entry, changed, text, pixelSize, align, box);
 }
 
 const SdlTextCache::Rendered* SdlTextCache::GetByContent(int objectId, const std::string& text, int pixelSize,
@@ -117,16 +157,17 @@ const SdlTextCache::Rendered* SdlTextCache::GetByContent(int objectId, const std
     Entry& entry = it->second;
     const bool changed = added || entry.content != text;
     if (changed) entry.content = text;
-    return Use(entry, changed, text, pixelSize, align);
+    return Use(entry, changed, text, pixelSize, align, Box{});
 }
 
 const SdlTextCache::Rendered* SdlTextCache::Use(Entry& entry, bool textChanged, const std::string& text, int pixelSize,
-                                                Align align) {
-    pixelSize = std::clamp(pixelSize, 4, 256);
+                                                Align align, Box box) {
+    pixelSize = std::clamp(pixelSize, kMinPixelSize, 256);
     entry.lastUsed = frame_;
-    if (textChanged || entry.pixelSize != pixelSize || entry.align != align) {
+    if (textChanged || entry.pixelSize != pixelSize || entry.align != align || entry.box != box) {
         entry.pixelSize = pixelSize;
         entry.align = align;
+        entry.box = box;
         if (!Render(entry, text)) return nullptr;
     }
     return entry.rendered.texture ? &entry.rendered : nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 // Text rasterised by SDL2_ttf into textures, cached per text object. A text is drawn
-// again from its texture until its version, pixel size or alignment changes, so an
+// again from its texture until its version, pixel size, box or alignment changes, so an
 // unchanged text costs no rendering and no allocation per frame. Colour and alpha are
-// applied when drawing (texture modulation), so fades do not re-render either.
+// applied when drawing (texture modulation), so fades do not re-render either. A text
+// with a box that it would overflow at its size is measured first and rasterised once
+// at the largest size that fits (crisp, not a scaled-down texture).
 //
 // Fonts: DejaVu Sans for Latin, Cyrillic and Vietnamese; WenQuanYi Micro Hei for a
 // text holding characters DejaVu lacks (Chinese).
@@ -24,7 +26,14 @@ public:
     struct Rendered {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;  // pixels
+        int pixelSize = 0;          // the font size it was drawn at (below the asked one when fitted)
     };
+    // The largest width and height a text may take, pixels; 0: no limit that way.
+    struct Box {
+        int width = 0, height = 0;
+        bool operator==(const Box&) const = default;
+    };
+    static constexpr int kMinPixelSize = 4;
 
     explicit SdlTextCache(SDL_Renderer* renderer);
     ~SdlTextCache();
@@ -35,8 +44,12 @@ public:
     bool hasFont() const { return !fontFiles_[0].empty(); }
 
     // The texture of a versioned text (engine::Text): rendered again only when the
-    // version, size or alignment differs from the cached one. Null for an empty text.
-    const Rendered* Get(int objectId, unsigned version, const std::string& text, int pixelSize, Align align);
+    // version, size, box or alignment differs from the cached one. Null for an empty text.
+    const Rendered* Get(int objectId, unsigned version, const std::string& text, int pixelSize, Align align,
+                        Box box);
+    const Rendered* Get(int objectId, unsigned version, const std::string& text, int pixelSize, Align align) {
+        return Get(objectId, version, text, pixelSize, align, Box{});
+    }
     // The same for an unversioned text (input fields): compared by content.
     const Rendered* GetByContent(int objectId, const std::string& text, int pixelSize, Align align);
 
@@ -54,16 +67,23 @@ private:
     struct Entry {
         unsigned version = 0;
         std::string content;  // only for content-keyed entries
-        int pixelSize = 0;
+        int pixelSize = 0;    // as asked
+        Box box;
         Align align = Align::Center;
         Rendered rendered;
         std::uint64_t lastUsed = 0;
     };
     bool Render(Entry& entry, const std::string& text);
-    // Marks the entry used this frame and re-renders it when its text, size or alignment changed.
-    const Rendered* Use(Entry& entry, bool textChanged, const std::string& text, int pixelSize, Align align);
+    // Marks the entry used this frame and re-renders it when its text, size, box or
+    // alignment changed.
+    const Rendered* Use(Entry& entry, bool textChanged, const std::string& text, int pixelSize, Align align,
+                        Box box);
     TTF_Font* Font(int fontIndex, int pixelSize);
     int FontFor(const std::string& text);
+    // The size of `text` (lines split at '\n') drawn with `font`, in pixels.
+    static bool Measure(TTF_Font* font, const std::string& text, int& width, int& height);
+    // The largest pixel size up to `pixelSize` at which `text` fits `box`.
+    int FittedSize(int fontIndex, const std::string& text, int pixelSize, Box box);
 
     SDL_Renderer* renderer_;
     std::string fontFiles_[2];  // Latin, CJK
