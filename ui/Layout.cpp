@@ -23,13 +23,13 @@ constexpr std::array<std::string_view, 6> kCommonFields = {"Name", "Kind", "Pare
 
 struct KindFields {
     Kind kind;
-    std::array<std::string_view, 6> fields;  // empty entries unused
+    std::array<std::string_view, 7> fields;  // empty entries unused
 };
 
 constexpr std::array<KindFields, 6> kKindFields = {{
     {Kind::Group, {"Spacing"}},
     {Kind::Picture, {"Size", "Sprite", "Color", "FlipX"}},
-    {Kind::Text, {"Text", "TextKey", "Color", "FontSize", "Align"}},
+    {Kind::Text, {"Text", "TextKey", "Color", "FontSize", "Align", "Box"}},
     {Kind::Button, {"Size", "Sprite", "Color", "FlipX", "Click", "DisabledTint"}},
     {Kind::Bar, {"Size", "Sprite", "Color", "FlipX", "Fill"}},
     {Kind::Effect, {"Color"}},
@@ -164,6 +164,12 @@ LayoutElement ParseElement(const nlohmann::json& row, const Layout& layout, cons
     element.fontSize = engine::Optional<float>(row, "FontSize", element.fontSize, at);
     if (!(element.fontSize > 0)) at.Field("FontSize").Fail("must be above 0");
     element.align = ReadAlign(row, at);
+    if (row.contains("Box")) {
+        const engine::Vector3 box = ReadPoint(row, "Box", at);
+        if (box.x < 0 || box.y < 0 || (box.x == 0 && box.y == 0))
+            at.Field("Box").Fail("width and height are 0 (no limit) or above, not both 0");
+        element.box = {box.x, box.y};
+    }
 
     element.click = engine::Optional<std::string>(row, "Click", "", at);
     if (!element.click.empty() && !OffersOperation(schema, element.click))

@@ -2,8 +2,8 @@
 // The one layout format of every panel and widget: a file under data/layouts/ lists
 // named elements in file order, parents first. Each element has a kind (a picture, a
 // text, a button, a bar, a group or an effect), a position local to its parent (world
-// units) and the fields of its kind: size, picture, tint, text or text key, text colour
-// and size, alignment, the operation a button is bound to, the spacing of a group's
+// units) and the fields of its kind: size, picture, tint, text or text key, text colour,
+// size, alignment and box, the operation a button is bound to, the spacing of a group's
 // rows. The panel's code says which element names it needs and which operations its
 // buttons may be bound to (a LayoutSchema); everything else is decoration. Read-only
 // once loaded; data/README.md says how to lay out a new panel.
@@ -47,6 +47,8 @@ struct LayoutElement {
     std::string textKey;          // ... or the language key of one
     float fontSize = 0.4f;        // world units
     engine::Text::Align align = engine::Text::Align::Center;
+    engine::Vector2 box;          // texts: the most room they take (world units); a longer
+                                  // text is drawn smaller to fit; 0: no limit that way
 
     std::string click;            // buttons: the operation; empty only swallows taps
     engine::Vector3 spacing;      // groups: from one child to the next; zero leaves them alone

@@ -57,6 +57,7 @@ void BuiltLayout::Create(const Layout& layout, const LayoutElement& element) {
             text->fontSize = element.fontSize;
             text->color = element.color;
             text->align = element.align;
+            text->box = element.box;
             text->sortingOrder = order;
             if (!element.text.empty()) text->SetText(element.text);
             if (!element.textKey.empty()) {

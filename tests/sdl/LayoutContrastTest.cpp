@@ -146,8 +146,9 @@ protected:
     double WorstContrast(const Layout& layout, std::size_t textIndex, std::string& where) {
         const LayoutElement& text = layout.elements[textIndex];
         const engine::Vector3 anchor = layout.RootPosition(text);
-        // The box a few characters of the text cover.
-        const float width = 3 * text.fontSize, height = 0.7f * text.fontSize;
+        // The box a few characters of the text cover, inside its own box when it has one.
+        const float width = text.box.x > 0 ? std::min(3 * text.fontSize, text.box.x) : 3 * text.fontSize;
+        const float height = 0.7f * text.fontSize;
         const float left = text.align == engine::Text::Align::Left    ? anchor.x
                            : text.align == engine::Text::Align::Right ? anchor.x - width
                                                                       : anchor.x - width / 2;

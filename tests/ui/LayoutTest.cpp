@@ -35,7 +35,7 @@ json Panel() {
         {"Name": "Board", "Kind": "Picture", "Position": [0, 1], "Size": [6, 8], "Sprite": "ui/panel", "Color": "#ffe6c480"},
         {"Name": "Title", "Kind": "Text", "Parent": "Board", "Position": [0, 3], "FontSize": 0.6, "Color": [0.17, 0.16, 0.25], "TextKey": "Text_label_shop"},
         {"Name": "Close", "Kind": "Button", "Parent": "Board", "Position": [2.5, 3.5], "Size": [0.9, 0.9], "Sprite": "ui/icon_close", "Click": "Close"},
-        {"Name": "Label", "Kind": "Text", "Parent": "Close", "Position": [0, -0.6], "Text": "Shut", "Align": "Left"},
+        {"Name": "Label", "Kind": "Text", "Parent": "Close", "Position": [0, -0.6], "Text": "Shut", "Align": "Left", "Box": [1.5, 0]},
         {"Name": "Badge", "Kind": "Picture", "Parent": "Board", "Position": [-2, 3], "Order": 7, "Hidden": true},
         {"Name": "Rows", "Kind": "Group", "Parent": "Board", "Position": [0, 1], "Spacing": [0, -1.5]},
         {"Name": "Bar", "Kind": "Bar", "Parent": "Board", "Position": [0, -2], "Size": [4, 0.4], "Sprite": "ui/button", "Fill": 0.25}
@@ -60,6 +60,7 @@ TEST(LayoutTest, ReadsEveryFieldAndPlacesChildrenOnTheirParents) {
     EXPECT_EQ(layout.RootPosition(title), (engine::Vector3{0, 4, 0}));
     EXPECT_EQ(layout.RootPosition(*layout.Find("Label")), (engine::Vector3{2.5f, 3.9f, 0}));
     EXPECT_EQ(layout.Find("Label")->align, engine::Text::Align::Left);
+    EXPECT_EQ(layout.Find("Label")->box, (engine::Vector2{1.5f, 0}));
     EXPECT_EQ(layout.Find("Close")->click, "Close");
     EXPECT_TRUE(layout.Find("Badge")->hidden);
     EXPECT_EQ(layout.Find("Rows")->spacing, (engine::Vector3{0, -1.5f, 0}));
@@ -104,6 +105,7 @@ TEST(LayoutTest, BrokenLayoutsNameTheFileAndTheField) {
         {"colour not hexadecimal", [&](json& d) { row(d, "Board")["Color"] = "#ffe6zz"; }, "Elements[0].Color",
          "hexadecimal"},
         {"text and key", [&](json& d) { row(d, "Title")["Text"] = "Shop"; }, "Elements[1].TextKey", "either"},
+        {"an empty box", [&](json& d) { row(d, "Label")["Box"] = {0, 0}; }, "Elements[3].Box", "not both 0"},
         {"bad alignment", [&](json& d) { row(d, "Label")["Align"] = "Middle"; }, "Elements[3].Align", "Left"},
         {"widget of the wrong kind", [&](json& d) { row(d, "Close")["Kind"] = "Picture"; d["Elements"][2].erase("Click"); },
          "Elements[2].Kind", "is a Button of this panel"},
@@ -148,6 +150,7 @@ TEST_F(BuiltLayoutTest, MakesOneObjectPerElementWithTheWidgetsOfItsKind) {
     EXPECT_EQ(built.Widget<engine::Text>("Title")->text(), "Text_label_shop");
     EXPECT_EQ(built.Widget<engine::Text>("Title")->sortingOrder, 101);
     EXPECT_EQ(built.Widget<engine::Text>("Label")->text(), "Shut");
+    EXPECT_EQ(built.Widget<engine::Text>("Label")->box, (engine::Vector2{1.5f, 0}));
 
     const auto* board = built.Widget<engine::SpriteRenderer>("Board");
     ASSERT_NE(board, nullptr);

@@ -74,6 +74,7 @@ TEST(HudLayoutTest, BrokenHudLayoutsNameTheFieldTheHudNeeds) {
              nlohmann::json& coins = row(d, "Coins");
              coins["Kind"] = "Picture";
              coins.erase("FontSize");
+             coins.erase("Box");
          },
          "'Coins' is a Text of this panel"},
         {"a button bound to no HUD operation", [&](nlohmann::json& d) { row(d, "Shop")["Click"] = "OpenGarage"; },
