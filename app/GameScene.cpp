@@ -259,14 +259,11 @@ void BuildBoard(const SceneData& data, const TrackObjects& track) {
     board->_PositionHubExp = layout.hudExp;
 }
 
-// The language texts of the alerts, the free-car offer and the shop (when its data is
-// shipped). A language controller that outlived the previous scene is kept.
+// The language texts of the alerts, the free-car offer and the shop (each when its data
+// is shipped). A language controller that outlived the previous scene is kept.
 void BuildShop(const SceneData& data) {
     if (!ApplicationLanguage::InstanceAwake()) GameObject::Create("Language")->AddComponent<ApplicationLanguage>();
-    GameObject* offer = GameObject::Create("FreeCarManager");
-    auto* freeCar = offer->AddComponent<FreeCarManager>();
-    freeCar->panel = GameObject::Create("FreeCarPanel", offer->transform());
-    freeCar->panel->SetActive(false);
+    if (data.freeCarLayout) FreeCarManager::Build(nullptr, *data.freeCarLayout);
     if (!data.shopDetail || !data.diamondPrices) return;
     auto* shop = GameObject::Create("Shop")->AddComponent<ShopManager>();
     shop->_ItemShopDetail = &*data.shopDetail;
@@ -295,10 +292,11 @@ void BuildHud(const SceneData& data, GameObject* canvas) {
 // the HUD on the same canvas.
 void BuildLevelPanels(const SceneData& data, GameObject* canvas) {
     if (!data.rewardLevelup || !data.dollarLevelUp || !data.dollarUnlock) return;
-    LevelPlayerManager::Build(canvas->transform(), &*data.rewardLevelup, &*data.dollarLevelUp,
-                              data.levelUpLayout ? &*data.levelUpLayout : nullptr);
-    UnlockManager::Build(canvas->transform(), data.shopDetail ? &*data.shopDetail : nullptr, &*data.dollarUnlock,
-                         data.unlockLayout ? &*data.unlockLayout : nullptr);
+    if (data.levelUpLayout)
+        LevelPlayerManager::Build(canvas->transform(), *data.levelUpLayout, &*data.rewardLevelup, &*data.dollarLevelUp);
+    if (data.unlockLayout)
+        UnlockManager::Build(canvas->transform(), *data.unlockLayout, data.shopDetail ? &*data.shopDetail : nullptr,
+                             &*data.dollarUnlock);
 }
 
 }  // namespace
@@ -315,7 +313,7 @@ PoolTemplate GameScene::TemplateFor(std::int32_t poolId, const SceneData& data) 
         }
         case PoolId::InteractEquipmentView: {
             if (data.shopLayout) {
-                const ShopLayout* layout = &*data.shopLayout;
+                const ShopLayouts* layout = &*data.shopLayout;
                 return [layout](engine::Transform* parent) { return ShopViews::CreateEquipmentRow(parent, *layout); };
             }
             // A bare row: the shop adds its equipment view when it takes one.

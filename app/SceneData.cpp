@@ -4,10 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "board/FreeCarManager.h"
 #include "frame/PoolEnums.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/UnlockManager.h"
 #include "state/PlayerData.h"
+#include "ui/UIGameManager.h"
 
 namespace carmerge {
 
@@ -175,6 +177,15 @@ SceneLayout SceneLayout::Parse(const nlohmann::json& document, const engine::Dat
     return layout;
 }
 
+std::vector<const Layout*> SceneData::PanelLayouts() const {
+    std::vector<const Layout*> layouts;
+    for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout})
+        if (*layout) layouts.push_back(&**layout);
+    if (shopLayout)
+        for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
+    return layouts;
+}
+
 SceneData SceneData::Load() {
     SceneData data;
     data.layout = SceneLayout::LoadFile(engine::DataPath("scene.json"));
@@ -193,20 +204,21 @@ SceneData SceneData::Load() {
         data.randomReward = RandomReward::Load("RandomReward");
         data.randomTouchBox = RandomReward::Load("RandomTouchBox");
     }
-    if (std::filesystem::exists(engine::DataPath("hud.json"))) data.hud = HudLayout::Load();
+    if (Layout::Exists("hud")) data.hud = Layout::Load("hud", UIGameManager::Schema());
     if (std::filesystem::exists(engine::DataPath("boxes.json"))) data.boxes = BoxData::Load();
     if (std::filesystem::exists(engine::DataPath("shop.json"))) {
         data.shopDetail = ItemShopDetail::Load();
         data.diamondPrices = ItemDiamondPrices::Load();
     }
-    if (std::filesystem::exists(engine::DataPath("shop_layout.json"))) data.shopLayout = ShopLayout::Load();
+    if (ShopLayouts::Exists()) data.shopLayout = ShopLayouts::Load();
     if (std::filesystem::exists(engine::DataPath("levelup.json"))) {
         data.rewardLevelup = RewardLevelup::Load();
         data.dollarLevelUp = DollarBonus::Load("DollarBonusLevelUp");
         data.dollarUnlock = DollarBonus::Load("DollarBonusUnlock");
-        data.levelUpLayout = PanelLayout::Load("LevelUpPanel", LevelPlayerManager::LayoutNames());
-        data.unlockLayout = PanelLayout::Load("UnlockPanel", UnlockManager::LayoutNames());
     }
+    if (Layout::Exists("level_up")) data.levelUpLayout = Layout::Load("level_up", LevelPlayerManager::Schema());
+    if (Layout::Exists("unlock")) data.unlockLayout = Layout::Load("unlock", UnlockManager::Schema());
+    if (Layout::Exists("free_car")) data.freeCarLayout = Layout::Load("free_car", FreeCarManager::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

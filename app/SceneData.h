@@ -25,11 +25,10 @@
 #include "progression/DollarBonus.h"
 #include "progression/ItemDiamondPrices.h"
 #include "progression/ItemShopDetail.h"
-#include "progression/LevelPlayerManager_Layout.h"
 #include "progression/RewardLevelup.h"
-#include "progression/ShopLayout.h"
+#include "progression/ShopViews.h"
 #include "state/Unit.h"
-#include "ui/HudLayout.h"
+#include "ui/Layout.h"
 #include "ui/SoundRegister.h"
 
 namespace carmerge {
@@ -84,16 +83,21 @@ struct SceneData {
     RewardIcon rewardIcon;
     Unit units;
     std::optional<RandomReward> randomReward, randomTouchBox;  // data/rewards.json, when shipped
-    std::optional<HudLayout> hud;                      // data/hud.json, when shipped
+    std::optional<Layout> hud;                         // data/layouts/hud.json, when shipped
     std::optional<BoxData> boxes;                      // data/boxes.json, when shipped
     std::optional<ItemShopDetail> shopDetail;          // data/shop.json, when shipped
     std::optional<ItemDiamondPrices> diamondPrices;
-    std::optional<ShopLayout> shopLayout;              // data/shop_layout.json, when shipped
+    std::optional<ShopLayouts> shopLayout;             // data/layouts/shop_*.json, when shipped
     std::optional<RewardLevelup> rewardLevelup;        // data/levelup.json, when shipped
     std::optional<DollarBonus> dollarLevelUp, dollarUnlock;
-    std::optional<PanelLayout> levelUpLayout, unlockLayout;
+    std::optional<Layout> levelUpLayout, unlockLayout;  // data/layouts/level_up.json, unlock.json
+    std::optional<Layout> freeCarLayout;               // data/layouts/free_car.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
+
+    // Every shipped layout of the scene's panels and widgets (HUD, shop, level-up,
+    // unlock, free car), in no particular order.
+    std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.
     static SceneData Load();

@@ -1,11 +1,17 @@
 #include "board/FreeCarManager.h"
 
+#include <string>
+
+#include "board/BoxBehaviour.h"
 #include "board/GameManager.h"
 #include "engagement/MessageManagerExtension.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Widgets.h"
 #include "frame/ApplicationManager.h"
+#include "frame/GameData.h"
+#include "ui/ApplicationLanguage.h"
+#include "ui/StringExtensions.h"
 
 void FreeCarManager::Awake() {
     Singleton<FreeCarManager>::Awake();
@@ -31,6 +37,7 @@ void FreeCarManager::OnDestroy() {
 }
 
 void FreeCarManager::EnableHud() {
+    DrawOffer();
     if (ApplicationManager* application = ApplicationManager::Instance()) application->SetDialog(this);
     if (engine::GameObject* object = panel.get()) object->SetActive(true);
     if (GameManager* board = GameManager::Instance()) board->DisableTouch();
@@ -65,8 +72,28 @@ void FreeCarManager::OnWatchVideoCompleted(bool success) {
     DisableHud();
 }
 
+// The level is drawn from the free-box odds as the box would draw it, only earlier, so
+// the panel can show the very car the box will hold.
+void FreeCarManager::DrawOffer() {
+    ApplicationManager* application = ApplicationManager::Instance();
+    offered_level = application ? application->GetRandomItemTouchBox() : 0;
+    const GameData* data = GameData::Instance();
+    const engine::Sprite* icon = data && offered_level > 0 ? data->ItemNodeIdleImage.GetIcon(offered_level) : nullptr;
+    if (engine::SpriteRenderer* picture = _IconCar.get()) picture->sprite = icon ? *icon : engine::Sprite{};
+    if (engine::Text* text = _TextName.get()) text->SetText(ApplicationLanguage::GetItemName(offered_level));
+    if (engine::Text* text = _TextLevel.get())
+        text->SetText(offered_level > 0
+                          ? StringExtensions::Format(ApplicationLanguage::Text_description_lv, std::to_string(offered_level))
+                          : std::string());
+}
+
 void FreeCarManager::DropFreeBox() {
-    if (GameManager* board = GameManager::Instance()) board->SetRandomTouchBoxReward();
+    GameManager* board = GameManager::Instance();
+    if (!board) return;
+    if (offered_level > 0)
+        BoxBehaviour::PlaceBox(*board, offered_level, BoxId::RandomBox);
+    else
+        board->SetRandomTouchBoxReward();
 }
 
 bool FreeCarManager::IsRewardVideoAvailable() { return false; }

@@ -1,11 +1,14 @@
 #pragma once
 // The free-car offer: a panel opened by the quick-buy button when the coins do not
-// cover the car. Watching a rewarded video drops a free box onto the board. While
-// open it holds the application manager's dialog slot and the board ignores touches.
+// cover the car. It shows the car on offer (its level drawn from the free-box odds when
+// the panel opens), a watch-video button and a close button; a watched video drops a
+// free box holding that car onto the board. While open it holds the application
+// manager's dialog slot and the board ignores touches.
 //
-// Talks to: ApplicationManager (dialog slot, alerts), GameManager (touch lock, free
-// cells, the free box), the rewarded-video service (none yet: no video is available),
-// the message layer.
+// Talks to: ApplicationManager (dialog slot, alerts, the free-box odds), GameManager
+// (touch lock, free cells, the free box), GameData (car pictures), the localized car
+// names, the rewarded-video service (none yet: no video is available, the no-video
+// alert answers), the message layer.
 #include "engine/core/Object.h"
 #include "frame/IDialog.h"
 #include "frame/Singleton.h"
@@ -13,7 +16,13 @@
 namespace engine {
 class Button;
 class GameObject;
+class SpriteRenderer;
+class Text;
+class Transform;
 }  // namespace engine
+
+struct Layout;
+struct LayoutSchema;
 
 class FreeCarManager : public Singleton<FreeCarManager>, public IDialog {
 public:
@@ -24,28 +33,41 @@ public:
     FreeCarManager(const FreeCarManager&) = delete;
     FreeCarManager& operator=(const FreeCarManager&) = delete;
 
+    // Creates the manager and its panel (hidden) under `parent` from its layout
+    // (data/layouts/free_car.json), the buttons handed to the fields that wire them.
+    static FreeCarManager* Build(engine::Transform* parent, const Layout& layout);
+    // What the panel needs of its layout.
+    static const LayoutSchema& Schema();
+
     // Registers and hides the panel.
     void Awake() override;
     // Connects the optional buttons.
     void Start() override;
     void OnDestroy() override;
 
-    // Opens the offer: dialog slot, panel shown, board touch blocked.
+    // Opens the offer: the car drawn and shown, dialog slot, panel shown, board touch blocked.
     void EnableHud() override;
     // Closes it: slot released, panel hidden, board touch allowed.
     void DisableHud() override;
     // The watch button.
     void WatchVideo();
-    // The video's completion: a success drops a free box and closes the panel.
+    // The video's completion: a success drops the free box and closes the panel.
     void OnWatchVideoCompleted(bool success);
     bool IsOpen() const { return _IsOpen; }
+    // The car level on offer (0 before the panel first opened).
+    int OfferedLevel() const { return offered_level; }
 
-    engine::Ref<engine::GameObject> panel;         // designer: the offer panel
-    engine::Ref<engine::Button> _ButtonWatch;      // designer, optional: calls WatchVideo
-    engine::Ref<engine::Button> _ButtonClose;      // designer, optional: calls DisableHud
+    engine::Ref<engine::GameObject> panel;          // designer: the offer panel
+    engine::Ref<engine::Button> _ButtonWatch;       // designer, optional: calls WatchVideo
+    engine::Ref<engine::Button> _ButtonClose;       // designer, optional: calls DisableHud
+    engine::Ref<engine::SpriteRenderer> _IconCar;   // designer, optional: the car on offer
+    engine::Ref<engine::Text> _TextName;            // designer, optional: its name
+    engine::Ref<engine::Text> _TextLevel;           // designer, optional: its level ("Lv.3")
 
 private:
-    // The reward: a free box with a car drawn from the free-box odds.
+    // Draws the car on offer and shows it.
+    void DrawOffer();
+    // The reward: a free box holding the car on offer.
     void DropFreeBox();
     // Rewarded-video calls; no ad network is wired in yet, so no video is available.
     static bool IsRewardVideoAvailable();
@@ -53,4 +75,5 @@ private:
     static void RefreshRewardVideo();
 
     bool _IsOpen = false;
+    int offered_level = 0;
 };

@@ -13,7 +13,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/ui/Widgets.h"
 #include "income/GameMovingManager.h"
-#include "ui/HudLayout.h"
+#include "ui/UIGameManager.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ GameMovingManager::PayoutRoom GameMovingManager::PayoutRoomNow() const {
     if (!std::isfinite(room.top)) {
         if (!topBarLooked_) {
             topBarLooked_ = true;
-            topBar_ = engine::GameObject::Find(std::string(HudLayout::kTopBar));
+            topBar_ = engine::GameObject::Find(std::string(UIGameManager::kTopBar));
         }
         // Measured each time: the safe area may move the bar, and its texts change.
         if (const engine::GameObject* bar = topBar_.get()) {

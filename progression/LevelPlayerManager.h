@@ -10,9 +10,7 @@
 // sound manager, the localized labels. The account, cash-out, rewarded-video and
 // analytics services are not in the game yet: their calls are skipped (no video is
 // available, the cash-out counts as closed).
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
@@ -29,7 +27,8 @@ class Transform;
 }  // namespace engine
 
 class DollarBonus;
-class PanelLayout;
+struct Layout;
+struct LayoutSchema;
 
 class LevelPlayerManager : public Singleton<LevelPlayerManager>, public IDialog {
 public:
@@ -45,12 +44,12 @@ public:
     LevelPlayerManager(const LevelPlayerManager&) = delete;
     LevelPlayerManager& operator=(const LevelPlayerManager&) = delete;
 
-    // Creates the panel (hidden) under `canvas` with its buttons wired, laid out by
-    // `layout` when given; the data assets must outlive the scene.
-    static LevelPlayerManager* Build(engine::Transform* canvas, const RewardLevelup* rewards,
-                                     const DollarBonus* dollarBonus, const PanelLayout* layout = nullptr);
-    // The names of the panel's objects that a layout row may name.
-    static std::span<const std::string_view> LayoutNames();
+    // Creates the panel (hidden) under `canvas` from its layout, its buttons handed to
+    // the fields that wire them; the data assets must outlive the scene.
+    static LevelPlayerManager* Build(engine::Transform* canvas, const Layout& layout, const RewardLevelup* rewards,
+                                     const DollarBonus* dollarBonus);
+    // What the panel needs of its layout (data/layouts/level_up.json).
+    static const LayoutSchema& Schema();
 
     // Registers and hides the panel.
     void Awake() override;

@@ -1,9 +1,5 @@
 #include "progression/ShopViews.h"
 
-#include <map>
-#include <string>
-#include <string_view>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "frame/CurrencyId.h"
@@ -15,102 +11,48 @@
 #include "progression/ShopManager.h"
 #include "progression/UIItemView.h"
 #include "ui/ApplicationLanguage.h"
+#include "ui/LayoutBuilder.h"
+#include "ui/LayoutWidgets.h"
 
 namespace {
 
 using engine::GameObject;
+using Kind = LayoutKind;
 
-// The objects of one built section by element name.
-class BuiltPanel {
-public:
-    GameObject* Object(std::string_view name) const {
-        auto found = objects_.find(name);
-        return found == objects_.end() ? nullptr : found->second.object;
-    }
-    template <class T>
-    T* Widget(std::string_view name) const {
-        GameObject* object = Object(name);
-        return object ? object->GetComponent<T>() : nullptr;
-    }
-
-    // Creates the section's elements under `root`; a top-level element draws at
-    // `baseOrder` + 1 and every child one above its parent.
-    void Build(const ShopPanelLayout& layout, GameObject* root, int baseOrder, engine::Color disabledTint) {
-        for (const ShopElement& element : layout.elements) {
-            engine::Transform* parent = root->transform();
-            int order = baseOrder + 1;
-            if (auto found = objects_.find(element.parent); !element.parent.empty() && found != objects_.end()) {
-                parent = found->second.object->transform();
-                order = found->second.order + 1;
-            }
-            GameObject* object = GameObject::Create(element.name, parent);
-            object->transform()->SetLocalPosition(element.position);
-            objects_.emplace(element.name, Built{object, order});
-            AddWidgets(element, object, order, disabledTint);
-        }
-    }
-
-private:
-    struct Built {
-        GameObject* object;
-        int order;
-    };
-
-    static engine::SpriteRenderer* AddPicture(const ShopElement& element, GameObject* object, int order) {
-        auto* picture = object->AddComponent<engine::SpriteRenderer>();
-        picture->sprite.name = element.sprite;
-        picture->color = element.color;
-        picture->size = element.size;
-        picture->sortingOrder = order;
-        picture->flipX = element.flipX;
-        return picture;
-    }
-
-    static void AddWidgets(const ShopElement& element, GameObject* object, int order, engine::Color disabledTint) {
-        switch (element.kind) {
-            case ShopKind::Picture:
-            case ShopKind::Banner:
-            case ShopKind::Decor: AddPicture(element, object, order); break;
-            case ShopKind::Button: {
-                engine::SpriteRenderer* picture = AddPicture(element, object, order);
-                auto* button = object->AddComponent<engine::Button>();
-                button->size = element.size;
-                button->sortingOrder = order;
-                auto* tint = object->AddComponent<UIButtonTint>();
-                tint->button = button;
-                tint->picture = picture;
-                tint->enabled_color = element.color;
-                tint->disabled_color = {element.color.r * disabledTint.r, element.color.g * disabledTint.g,
-                                        element.color.b * disabledTint.b, element.color.a * disabledTint.a};
-                break;
-            }
-            case ShopKind::Text: {
-                auto* text = object->AddComponent<engine::Text>();
-                text->fontSize = element.fontSize;
-                text->color = element.color;
-                text->align = element.align;
-                text->sortingOrder = order;
-                break;
-            }
-            case ShopKind::Bar: {
-                auto* bar = object->AddComponent<engine::Image>();
-                bar->sprite.name = element.sprite;
-                bar->color = element.color;
-                bar->size = element.size;
-                bar->filled = true;
-                bar->fillAmount = 0;
-                bar->sortingOrder = order;
-                break;
-            }
-            case ShopKind::Group: break;
-        }
-    }
-
-    std::map<std::string, Built, std::less<>> objects_;
+// The car panel: one element per widget of its view; its buttons by what they do.
+constexpr LayoutSchema::Widget kItemWidgets[] = {
+    {"label_shop", Kind::Text},          {"label_upgrade", Kind::Text},
+    {"label_buy", Kind::Text},           {"label_speed", Kind::Text},
+    {"label_earning", Kind::Text},       {"item_level", Kind::Text},
+    {"label_item_name", Kind::Text},     {"sprite_renderer", Kind::Picture},
+    {"earning_process", Kind::Bar},      {"speed_process", Kind::Bar},
+    {"label_earning_items", Kind::Text}, {"label_upgrade_level", Kind::Text},
+    {"label_price_buy", Kind::Text},     {"currency_icon", Kind::Picture},
+    {"label_price_upgrade", Kind::Text}, {"label_buy_discount", Kind::Text},
+    {"label_upgrade_discount", Kind::Text}, {"banner_discount_buy", Kind::Picture},
+    {"banner_discount_upgrade", Kind::Picture}, {"label_total_items", Kind::Text},
 };
+constexpr LayoutSchema::Operation kItemOperations[] = {{"Buy"}, {"Upgrade"}, {"Next"}, {"Previous"}, {"Close"}};
+
+constexpr LayoutSchema::Widget kUpgradeWidgets[] = {
+    {"label_title", Kind::Text},
+    {"grid_upgrade", Kind::Group},
+};
+constexpr LayoutSchema::Operation kUpgradeOperations[] = {{"Close"}};
+
+constexpr LayoutSchema::Widget kRowWidgets[] = {
+    {"icon_equipment", Kind::Picture},       {"icon_currency", Kind::Picture},
+    {"label_name", Kind::Text, false},       {"level_equipment", Kind::Text},
+    {"description_equipment", Kind::Text},   {"price_upgrade_equipment", Kind::Text},
+};
+constexpr LayoutSchema::Operation kRowOperations[] = {{"Upgrade"}};
+
+constexpr LayoutSchema kItemSchema{kItemWidgets, kItemOperations};
+constexpr LayoutSchema kUpgradeSchema{kUpgradeWidgets, kUpgradeOperations};
+constexpr LayoutSchema kRowSchema{kRowWidgets, kRowOperations};
 
 // The car panel's widgets, one per element of the same name.
-void ConnectItemView(UIItemView& view, const BuiltPanel& panel) {
+void ConnectItemView(UIItemView& view, const BuiltLayout& panel) {
     view.label_shop = panel.Widget<engine::Text>("label_shop");
     view.label_upgrade = panel.Widget<engine::Text>("label_upgrade");
     view.label_buy = panel.Widget<engine::Text>("label_buy");
@@ -131,44 +73,46 @@ void ConnectItemView(UIItemView& view, const BuiltPanel& panel) {
     view.speed_process = panel.Widget<engine::Image>("speed_process");
     view.banner_discount_buy = panel.Object("banner_discount_buy");
     view.banner_discount_upgrade = panel.Object("banner_discount_upgrade");
-    view.interact_buy_items = panel.Widget<engine::Button>("interact_buy_items");
-    view.interact_upgrade_items = panel.Widget<engine::Button>("interact_upgrade_items");
-    view.interact_next = panel.Widget<engine::Button>("interact_next");
-    view.interact_previous = panel.Widget<engine::Button>("interact_previous");
-    view.interact_close = panel.Widget<engine::Button>("interact_close");
-}
-
-void CloseShopOnClick(engine::Button* button, ShopManager& shop) {
-    if (!button) return;
-    engine::Ref<ShopManager> owner(&shop);
-    button->onClick = [owner] {
-        if (ShopManager* target = owner.get()) target->DisableHud();
-    };
+    // The view connects its buttons to its own operations.
+    view.interact_buy_items = panel.Bound("Buy");
+    view.interact_upgrade_items = panel.Bound("Upgrade");
+    view.interact_next = panel.Bound("Next");
+    view.interact_previous = panel.Bound("Previous");
+    view.interact_close = panel.Bound("Close");
 }
 
 }  // namespace
 
-GameObject* ShopViews::Build(ShopManager& shop, const ShopLayout& layout) {
+bool ShopLayouts::Exists() {
+    return Layout::Exists("shop_items") && Layout::Exists("shop_upgrades") && Layout::Exists("shop_row");
+}
+
+ShopLayouts ShopLayouts::Load() {
+    return {Layout::Load("shop_items", ShopViews::ItemSchema()), Layout::Load("shop_upgrades", ShopViews::UpgradeSchema()),
+            Layout::Load("shop_row", ShopViews::RowSchema()), EquipmentImage::Load()};
+}
+
+const LayoutSchema& ShopViews::ItemSchema() { return kItemSchema; }
+const LayoutSchema& ShopViews::UpgradeSchema() { return kUpgradeSchema; }
+const LayoutSchema& ShopViews::RowSchema() { return kRowSchema; }
+
+GameObject* ShopViews::Build(ShopManager& shop, const ShopLayouts& layouts) {
     GameObject* root = GameObject::Create("ShopView", shop.transform());
-    BuiltPanel shade;
-    shade.Build(layout.shop, root, layout.sortingOrder - 1, layout.disabledTint);
-    // The shade only swallows taps around the panels.
-    if (auto* button = shade.Widget<engine::Button>("Shade")) button->onClick = [] {};
 
     GameObject* items = GameObject::Create("ItemShop", root->transform());
-    BuiltPanel itemPanel;
-    itemPanel.Build(layout.itemShop, items, layout.sortingOrder, layout.disabledTint);
+    BuiltLayout itemPanel(layouts.items, items);
     auto* itemView = items->AddComponent<UIItemView>();
     ConnectItemView(*itemView, itemPanel);
 
     GameObject* upgrades = GameObject::Create("UpgradeShop", root->transform());
-    BuiltPanel upgradePanel;
-    upgradePanel.Build(layout.upgradeShop, upgrades, layout.sortingOrder, layout.disabledTint);
-    CloseShopOnClick(upgradePanel.Widget<engine::Button>("interact_close"), shop);
+    BuiltLayout upgradePanel(layouts.upgrades, upgrades);
+    engine::Ref<ShopManager> owner(&shop);
+    upgradePanel.Bind("Close", [owner] {
+        if (ShopManager* target = owner.get()) target->DisableHud();
+    });
     auto* upgradeView = upgrades->AddComponent<UIUpgradePanelView>();
     upgradeView->label_title = upgradePanel.Widget<engine::Text>("label_title");
     upgradeView->grid_upgrade = upgradePanel.Object("grid_upgrade");
-    upgradeView->row_spacing = layout.rowSpacing;
 
     shop.shop_transform = root;
     shop.item_transform = items;
@@ -185,26 +129,24 @@ GameObject* ShopViews::Build(ShopManager& shop, const ShopLayout& layout) {
         return root;
     }
     for (int i = 0; i < rows; ++i)
-        PoolExtension::SetPool(PoolEnums::PoolId::InteractEquipmentView, CreateEquipmentRow(nullptr, layout));
+        PoolExtension::SetPool(PoolEnums::PoolId::InteractEquipmentView, CreateEquipmentRow(nullptr, layouts));
     return root;
 }
 
-GameObject* ShopViews::CreateEquipmentRow(engine::Transform* parent, const ShopLayout& layout) {
+GameObject* ShopViews::CreateEquipmentRow(engine::Transform* parent, const ShopLayouts& layouts) {
     // Built inactive: the row starts listening to the coins only once the shop shows it.
     GameObject* row = GameObject::Create("EquipmentRow", parent, false);
-    BuiltPanel built;
-    // Rows lie on the upgrade panel's board, which draws one above the panel's base.
-    built.Build(layout.equipmentRow, row, layout.sortingOrder + 2, layout.disabledTint);
+    BuiltLayout built(layouts.row, row);
 
     auto* view = row->AddComponent<UIEquipmentView>();
     view->_TextDescription = built.Widget<engine::Text>("description_equipment");
     view->_TextLevel = built.Widget<engine::Text>("level_equipment");
     view->_TextPrice = built.Widget<engine::Text>("price_upgrade_equipment");
-    view->_ButtonUpgrade = built.Widget<engine::Button>("interact_upgrade");
+    view->_ButtonUpgrade = built.Bound("Upgrade");
     view->_Icon = built.Object("icon_equipment");
 
     auto* pictures = row->AddComponent<UIEquipmentRowView>();
-    pictures->_EquipmentImage = layout.equipmentImage;
+    pictures->_EquipmentImage = layouts.equipmentImage;
     pictures->icon_equipment = built.Widget<engine::SpriteRenderer>("icon_equipment");
     pictures->icon_currency = built.Widget<engine::SpriteRenderer>("icon_currency");
     pictures->label_name = built.Widget<engine::Text>("label_name");
@@ -230,17 +172,6 @@ void UIEquipmentRowView::Show() {
 
 void UIUpgradePanelView::Refresh() {
     if (engine::Text* title = label_title.get()) title->SetText(ApplicationLanguage::Text_label_upgrade);
-    GameObject* grid = grid_upgrade.get();
-    if (!grid) return;
-    int index = 0;
-    for (engine::Transform* child : grid->transform()->children())
-        child->SetLocalPosition({0, -row_spacing * static_cast<float>(index++), 0});
-}
-
-void UIButtonTint::LateUpdate() {
-    const engine::Button* target = button.get();
-    engine::SpriteRenderer* drawn = picture.get();
-    if (!target || !drawn) return;
-    const engine::Color wanted = target->interactable ? enabled_color : disabled_color;
-    if (!(drawn->color == wanted)) drawn->color = wanted;
+    if (GameObject* grid = grid_upgrade.get())
+        if (auto* stack = grid->GetComponent<UILayoutStack>()) stack->Arrange();
 }

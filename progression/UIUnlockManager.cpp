@@ -1,5 +1,7 @@
 #include "progression/UIUnlockManager.h"
 
+#include <string>
+
 #include "board/GameActionManager.h"
 #include "board/ItemNodeData.h"
 #include "engine/core/GameObject.h"
@@ -28,12 +30,14 @@ void UIUnlockManager::Init(const engine::Sprite* icon, float speed, float earnin
                            const ItemNodeData* item) {
     if (is_running_unlocked) return;
     is_running_unlocked = true;
-    if (engine::Image* picture = image_icon.get()) picture->sprite = icon ? *icon : engine::Sprite{};
+    if (engine::SpriteRenderer* picture = image_icon.get()) picture->sprite = icon ? *icon : engine::Sprite{};
     if (engine::Image* bar = _ProcessBarEarning.get()) bar->fillAmount = earning;
     if (engine::Image* bar = _ProcessBarSpeed.get()) bar->fillAmount = speed;
     if (engine::Text* text = _NameItem.get()) text->SetText(itemName);
+    // The new car's own level: a fixed "0" read "Lv.0" for every new car.
     if (engine::Text* text = label_level.get())
-        text->SetText(StringExtensions::Format(ApplicationLanguage::Text_description_lv, "0"));
+        text->SetText(item ? StringExtensions::Format(ApplicationLanguage::Text_description_lv, std::to_string(item->Level))
+                           : std::string());
     if (engine::Text* text = label_earning_coin_value.get()) {
         std::string amount;
         if (item) {
@@ -49,10 +53,10 @@ void UIUnlockManager::Init(const engine::Sprite* icon, float speed, float earnin
 }
 
 engine::Routine UIUnlockManager::Animation() {
-    if (engine::Image* picture = image_icon.get()) picture->transform()->SetLocalScale({0, 0, 0});
+    if (engine::SpriteRenderer* picture = image_icon.get()) picture->transform()->SetLocalScale({0, 0, 0});
     co_await engine::WaitForSeconds(kBeforeIconSeconds);
     SoundManagerExtension::PlayAudioSound(this, SoundId::NewItems);
-    if (engine::Image* picture = image_icon.get())
+    if (engine::SpriteRenderer* picture = image_icon.get())
         engine::Tween::Scale(picture->transform(), kIconScale, kIconScaleSeconds).SetEase(engine::Ease::OutBack);
     co_await engine::WaitForSeconds(kIconScaleSeconds);
     if (GameActionManager* actions = GameActionManager::Instance()) {

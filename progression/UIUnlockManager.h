@@ -16,6 +16,7 @@ namespace engine {
 class Button;
 class GameObject;
 class Image;
+class SpriteRenderer;
 class Text;
 struct Sprite;
 }  // namespace engine
@@ -32,7 +33,8 @@ public:
     void Start() override;
 
     // Fills the panel for a new car and starts its animation; ignored while the
-    // previous one runs. `icon` may be null, `item` may be null (no earning text).
+    // previous one runs. `icon` may be null, `item` (the car's catalogue entry, which
+    // gives the level line and the earning text) may be null.
     void Init(const engine::Sprite* icon, float speed, float earning, const std::string& itemName,
               const ItemNodeData* item);
     // Shows the panel and refreshes its labels / hides it.
@@ -55,7 +57,7 @@ public:
     engine::Ref<engine::Text> _LabelSpeed;
     engine::Ref<engine::Text> _LabelEarning;
     engine::Ref<engine::Text> label_share;
-    engine::Ref<engine::Image> image_icon;                // designer: the car picture
+    engine::Ref<engine::SpriteRenderer> image_icon;       // designer: the car picture
     engine::Ref<engine::Button> _ButtonClose;             // designer, optional
     engine::Ref<engine::Button> _ButtonDouble;            // designer, optional
 

@@ -9,9 +9,7 @@
 // ItemShopDetail (bar fills), ApplicationManager (dialog slot, alerts), GameManager
 // (touch lock, gem effect), the localized car names. The account, rewarded-video,
 // mission and analytics services are not in the game yet: their calls are skipped.
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "engine/core/Object.h"
 #include "frame/IDialog.h"
@@ -23,7 +21,8 @@ class Transform;
 }  // namespace engine
 
 class DollarBonus;
-class PanelLayout;
+struct Layout;
+struct LayoutSchema;
 class ItemNodeGroupData;
 class ItemNodeImage;
 class ItemShopDetail;
@@ -38,13 +37,13 @@ public:
     UnlockManager(const UnlockManager&) = delete;
     UnlockManager& operator=(const UnlockManager&) = delete;
 
-    // Creates the panel (hidden) under `canvas` with its view and buttons, laid out by
-    // `layout` when given; the data assets must outlive the scene. `detail` may be null
-    // (empty bars).
-    static UnlockManager* Build(engine::Transform* canvas, const ItemShopDetail* detail, const DollarBonus* dollarBonus,
-                                const PanelLayout* layout = nullptr);
-    // The names of the panel's objects that a layout row may name.
-    static std::span<const std::string_view> LayoutNames();
+    // Creates the panel (hidden) under `canvas` from its layout, with its view and its
+    // buttons handed to the view; the data assets must outlive the scene. `detail` may
+    // be null (empty bars).
+    static UnlockManager* Build(engine::Transform* canvas, const Layout& layout, const ItemShopDetail* detail,
+                                const DollarBonus* dollarBonus);
+    // What the panel needs of its layout (data/layouts/unlock.json).
+    static const LayoutSchema& Schema();
 
     void OnDestroy() override;
 

@@ -211,6 +211,12 @@ void ApplicationLanguage::FillNumbered(std::vector<std::string>& entries, const 
     }
 }
 
+std::string ApplicationLanguage::GetText(std::string_view key) {
+    ApplicationLanguage* language = Instance();
+    if (!language || !language->share_instance) return std::string(key);
+    return language->share_instance->GetText(key);
+}
+
 std::string ApplicationLanguage::GetItemName(int level) {
     if (level < 1 || level > kItemNameCount) return {};
     return Text_label_item_name[static_cast<std::size_t>(level - 1)];

@@ -36,6 +36,9 @@ public:
     // (the change event's handler).
     void LoadLanguage();
 
+    // The current language's text of any key (layout texts); the key itself while no
+    // language is loaded or the tables lack it.
+    static std::string GetText(std::string_view key);
     // The name of car level `level` (1 to 30); empty outside that range.
     static std::string GetItemName(int level);
     // A uniformly random notification title / description; empty when there is none.

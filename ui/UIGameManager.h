@@ -11,6 +11,7 @@
 // GameActionManager (tap effect), the sound and the action bus (eight listeners).
 // Panels that are absent from the scene are skipped.
 #include <string>
+#include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
@@ -28,7 +29,8 @@ class Text;
 class Transform;
 }  // namespace engine
 
-struct HudLayout;
+struct Layout;
+struct LayoutSchema;
 
 class UIGameManager : public Singleton<UIGameManager> {
 public:
@@ -37,14 +39,18 @@ public:
     static constexpr float kShakeStrength = 0.2f;
     static constexpr int kShakeVibrations = 10;
     static constexpr float kShakeRandomness = 90;       // degrees
+    // The HUD's top bar element (kept out of the display's cut-out); others measure it.
+    static constexpr std::string_view kTopBar = "TopBar";
 
     UIGameManager() = default;
     UIGameManager(const UIGameManager&) = delete;
     UIGameManager& operator=(const UIGameManager&) = delete;
 
-    // Creates the HUD objects under `canvas` from the layout and returns the controller;
+    // Creates the HUD objects under `canvas` from its layout and returns the controller;
     // the designer fields are set before Start runs.
-    static UIGameManager* Build(engine::Transform* canvas, const HudLayout& layout);
+    static UIGameManager* Build(engine::Transform* canvas, const Layout& layout);
+    // What the HUD needs of its layout: the elements it reads and its buttons' operations.
+    static const LayoutSchema& Schema();
 
     // Interaction on, quick-buy at level 1, counters rendered, bus listeners in, mission hint.
     void Start() override;

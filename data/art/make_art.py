@@ -330,10 +330,11 @@ def ui():
     s += '<rect x="26" y="26" width="460" height="460" rx="26" fill="none" stroke="#ffb85c" stroke-width="6"/>\n'
     write("ui/panel", 512, s)
 
-    s = gradient("button", "#7ee05a", "#3faa2c")
-    s += f'<rect x="4" y="10" width="248" height="82" rx="30" fill="#2c7a1f" stroke="{INK}" stroke-width="5"/>\n'
+    # Deep enough that white labels read at 4.5:1 or better on any part of the face.
+    s = gradient("button", "#2b8222", "#1f6b17")
+    s += f'<rect x="4" y="10" width="248" height="82" rx="30" fill="#164d10" stroke="{INK}" stroke-width="5"/>\n'
     s += f'<rect x="4" y="4" width="248" height="78" rx="30" fill="url(#button)" stroke="{INK}" stroke-width="5"/>\n'
-    s += '<rect x="24" y="14" width="208" height="16" rx="8" fill="#ffffff" fill-opacity="0.35"/>\n'
+    s += '<rect x="34" y="8" width="188" height="4" rx="2" fill="#ffffff" fill-opacity="0.3"/>\n'
     write("ui/button", 256, s, width=256, height=96)
 
     def icon(name, inner, bg="#ffb13c"):
@@ -385,6 +386,21 @@ def ui():
     icon("icon_music", f'<path d="M52,88 L52,36 L92,28 L92,80" fill="none" stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>\n'
                        f'<ellipse cx="44" cy="90" rx="12" ry="9" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
                        f'<ellipse cx="84" cy="82" rx="12" ry="9" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n', "#ff8a3d")
+
+    # Browse arrows of the shop: a white arrow, head first, on a blue disc; the two mirror
+    # each other.
+    right = [(30, 54), (64, 54), (64, 34), (98, 64), (64, 94), (64, 74), (30, 74)]
+    for name, points in (("arrow_next", right), ("arrow_previous", [(128 - x, y) for x, y in right])):
+        pts = " ".join(f"{x},{y}" for x, y in points)
+        icon(name, f'<polygon points="{pts}" fill="{WHITE}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n',
+             "#4fb3ff")
+    # The whole shop: a storefront under a striped awning.
+    icon("icon_shop_all", f'<rect x="32" y="58" width="64" height="42" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+                          f'<rect x="56" y="72" width="16" height="28" fill="#4fb3ff" stroke="{INK}" stroke-width="4"/>\n'
+                          f'<polygon points="24,60 104,60 94,30 34,30" fill="#ff5a5a" stroke="{INK}" stroke-width="5" '
+                          f'stroke-linejoin="round"/>\n'
+                          f'<polygon points="50,31 60,31 58,59 46,59" fill="{WHITE}"/>\n'
+                          f'<polygon points="68,31 78,31 82,59 70,59" fill="{WHITE}"/>\n', "#2ec4b6")
 
     # Reward pictures: a stack of five coins, and the speed bolt over a clock face.
     s = ""

@@ -124,6 +124,7 @@ TEST_P(BrokenDataTest, IsRefusedWithTheFileAndFieldNamed) {
     std::filesystem::path root = CopyOfData();
     std::filesystem::path file = root / c.file;
     if (!std::filesystem::exists(file)) file = root / "sound" / c.file;
+    if (!std::filesystem::exists(file)) file = root / "layouts" / c.file;
     json document = json::parse(std::ifstream(file));
     c.breakIt(document);
     std::ofstream(file, std::ios::trunc) << document.dump(2);
@@ -202,10 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCopy{"HudWithoutElements", "hud.json", [](json& d) { d.erase("Elements"); }, "Elements"},
         BrokenCopy{"LevelUpWithoutUnlockBonus", "levelup.json", [](json& d) { d.erase("DollarBonusUnlock"); },
                    "DollarBonusUnlock"},
-        BrokenCopy{"LevelUpPanelNamingAnUnknownObject", "levelup.json",
-                   [](json& d) { d["LevelUpPanel"]["_Elements"][1]["Name"] = "Balloon"; }, "LevelUpPanel._Elements[1]"},
-        BrokenCopy{"ShopLayoutWithoutItsRow", "shop_layout.json", [](json& d) { d.erase("EquipmentRow"); },
-                   "EquipmentRow"},
+        BrokenCopy{"LevelUpPanelWithAnUnknownKind", "level_up.json",
+                   [](json& d) { d["Elements"][1]["Kind"] = "Balloon"; }, "Elements[1].Kind"},
+        BrokenCopy{"ShopRowWithoutElements", "shop_row.json", [](json& d) { d.erase("Elements"); }, "Elements"},
         BrokenCopy{"SoundsNamingAnUnknownSound", "register.json", [](json& d) { d["sounds"]["Honk"] = {"honk"}; },
                    "sounds"}),
     [](const ::testing::TestParamInfo<BrokenCopy>& info) { return std::string(info.param.name); });

@@ -16,7 +16,7 @@
 #include "income/GameMovingManager.h"
 #include "state/PlayerData.h"
 #include "tests/harness/GameHarness.h"
-#include "ui/HudLayout.h"
+#include "ui/UIGameManager.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ TEST(PayoutTextSceneTest, LapTextsOfBunchedCarsNeitherPileUpNorSlideUnderTheHud)
     game.DragTo(game.CellPoint(1, 0), game.TrackPoint(), 1);
     ASSERT_EQ(game.Track()->GetMovingCount(), 5);
 
-    const engine::GameObject* bar = engine::GameObject::Find(std::string(HudLayout::kTopBar));
+    const engine::GameObject* bar = engine::GameObject::Find(std::string(UIGameManager::kTopBar));
     ASSERT_NE(bar, nullptr);
     const float hudBottom = engine::DrawnArea(*bar).yMin;
 

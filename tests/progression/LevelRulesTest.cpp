@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -14,9 +15,10 @@
 #include "engine/ui/Widgets.h"
 #include "progression/DollarBonus.h"
 #include "progression/LevelPlayerManager.h"
-#include "progression/LevelPlayerManager_Layout.h"
 #include "progression/RewardLevelup.h"
+#include "progression/UIUnlockManager.h"
 #include "progression/UnlockManager.h"
+#include "ui/Layout.h"
 
 namespace {
 
@@ -133,43 +135,114 @@ TEST(LevelRewardTest, ShippedRewardsHaveARowForEveryPlayerLevel) {
     }
 }
 
-TEST(LevelPanelLayoutTest, RowsMoveResizeAndRepaintThePanelObjectsByName) {
-    const std::string_view known[] = {"ButtonClose", "TextLevel"};
-    const PanelLayout layout = PanelLayout::Parse(nlohmann::json::parse(R"({"_Elements": [
-        {"Name": "ButtonClose", "Position": [2.5, -3], "Size": [2, 0.8], "Sprite": "ui/icon_close"},
-        {"Name": "TextLevel", "FontSize": 0.9}]})"),
-                                                  engine::DataContext("levelup.json", "LevelUpPanel"), known);
+namespace {
+
+// Every object under the panel's root is an element of its layout, placed where the
+// layout says: nothing is left where a builder put it.
+void ExpectLaidOutByItsLayout(engine::GameObject* root, const Layout& layout) {
+    ASSERT_NE(root, nullptr);
+    std::function<void(engine::Transform*)> visit = [&](engine::Transform* node) {
+        for (engine::Transform* child : node->children()) {
+            const std::string& name = child->gameObject()->name();
+            const LayoutElement* element = layout.Find(name);
+            if (!element) {
+                ADD_FAILURE() << "'" << name << "' is not in " << layout.file;
+                continue;
+            }
+            EXPECT_EQ(child->localPosition(), element->position) << name;
+            visit(child);
+        }
+    };
+    visit(root->transform());
+}
+
+nlohmann::json Moved(const std::filesystem::path& file) {
+    nlohmann::json document = engine::LoadJsonFile(file);
+    for (auto& element : document["Elements"]) {
+        if (element["Name"] == "ButtonClose") {
+            element["Position"] = {2.5, -3};
+            element["Size"] = {2, 0.8};
+            element["Sprite"] = "ui/icon_close";
+        }
+        if (element["Name"] == "TextLevel" || element["Name"] == "NameItem") element["FontSize"] = 0.9;
+    }
+    return document;
+}
+
+}  // namespace
+
+TEST(LevelPanelLayoutTest, BothPanelsTakeEveryPlaceSizeAndPictureFromTheirLayout) {
     engine::World world;
     const RewardLevelup rewards = RewardLevelup::Load();
     const DollarBonus bonus = DollarBonus::Load("DollarBonusLevelUp");
-    LevelPlayerManager* panel = LevelPlayerManager::Build(nullptr, &rewards, &bonus, &layout);
+
+    const std::filesystem::path levelFile = Layout::PathOf("level_up");
+    const Layout levelUp =
+        Layout::Parse(Moved(levelFile), engine::DataContext::ForFile(levelFile), LevelPlayerManager::Schema());
+    LevelPlayerManager* panel = LevelPlayerManager::Build(nullptr, levelUp, &rewards, &bonus);
     engine::GameObject* close = panel->transform_close_reward.get();
-    EXPECT_FLOAT_EQ(close->transform()->localPosition().x, 2.5f);
-    EXPECT_FLOAT_EQ(close->transform()->localPosition().y, -3);
+    EXPECT_EQ(close->transform()->localPosition(), (engine::Vector3{2.5f, -3, 0}));
     EXPECT_FLOAT_EQ(close->GetComponent<engine::SpriteRenderer>()->size.x, 2);
     EXPECT_FLOAT_EQ(close->GetComponent<engine::Button>()->size.y, 0.8f);
     EXPECT_EQ(close->GetComponent<engine::SpriteRenderer>()->sprite.name, "ui/icon_close");
+    EXPECT_EQ(panel->_ButtonClose.get(), close->GetComponent<engine::Button>());
     EXPECT_FLOAT_EQ(panel->text_level->fontSize, 0.9f);
-    // Objects without a row keep the builder's values.
-    EXPECT_EQ(panel->transform_double_reward->GetComponent<engine::SpriteRenderer>()->sprite.name, "ui/button");
+    ExpectLaidOutByItsLayout(panel->transform_hub.get(), levelUp);
+
+    const std::filesystem::path unlockFile = Layout::PathOf("unlock");
+    const Layout unlockLayout =
+        Layout::Parse(Moved(unlockFile), engine::DataContext::ForFile(unlockFile), UnlockManager::Schema());
+    UnlockManager* unlock = UnlockManager::Build(nullptr, unlockLayout, nullptr, &bonus);
+    const UIUnlockManager& view = *unlock->_UiUnlockManager;
+    EXPECT_EQ(view._ButtonClose->transform()->localPosition(), (engine::Vector3{2.5f, -3, 0}));
+    EXPECT_FLOAT_EQ(view._NameItem->fontSize, 0.9f);
+    ExpectLaidOutByItsLayout(view._TransformUnlockHud.get(), unlockLayout);
 }
 
-TEST(LevelPanelLayoutTest, ShippedLayoutsNameOnlyObjectsOfTheirPanel) {
-    EXPECT_NO_THROW(PanelLayout::Load("LevelUpPanel", LevelPlayerManager::LayoutNames()));
-    EXPECT_NO_THROW(PanelLayout::Load("UnlockPanel", UnlockManager::LayoutNames()));
-
-    auto parse = [](const char* json) {
-        return [json] {
-            const std::string_view known[] = {"Board"};
-            PanelLayout::Parse(nlohmann::json::parse(json), engine::DataContext("levelup.json", "UnlockPanel"), known);
-        };
+TEST(LevelPanelLayoutTest, BrokenPanelLayoutsNameTheFileAndTheProblem) {
+    struct Case {
+        const char* what;
+        const char* layout;
+        std::function<void(nlohmann::json&)> edit;
+        const char* problem;
     };
-    EXPECT_EQ(FieldOfError(parse(R"({"_Elements": [{"Name": "Bord", "Position": [0, 1]}]})")),
-              "UnlockPanel._Elements[0].Name");
-    EXPECT_EQ(FieldOfError(parse(R"({"_Elements": [{"Name": "Board"}, {"Name": "Board"}]})")),
-              "UnlockPanel._Elements[1].Name");
-    EXPECT_EQ(FieldOfError(parse(R"({"_Elements": [{"Name": "Board", "Size": [0, 1]}]})")),
-              "UnlockPanel._Elements[0].Size");
-    EXPECT_EQ(FieldOfError(parse(R"({"_Elements": [{"Name": "Board", "Position": [1]}]})")),
-              "UnlockPanel._Elements[0].Position");
+    const Case cases[] = {
+        {"no button collects the level-up reward", "level_up",
+         [](nlohmann::json& d) {
+             for (auto& row : d["Elements"])
+                 if (row.value("Click", "") == "Close") row.erase("Click");
+         },
+         "operation 'Close'"},
+        {"the car drawn as a text", "unlock",
+         [](nlohmann::json& d) {
+             for (auto& row : d["Elements"])
+                 if (row["Name"] == "Icon") {
+                     row["Kind"] = "Text";
+                     row.erase("Size");
+                 }
+         },
+         "'Icon' is a Picture of this panel"},
+        {"the level badge's number missing", "level_up",
+         [](nlohmann::json& d) {
+             for (auto& row : d["Elements"])
+                 if (row["Name"] == "TextLevel") row["Name"] = "Number";
+         },
+         "required Text 'TextLevel' is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = Layout::PathOf(c.layout);
+        nlohmann::json document = engine::LoadJsonFile(file);
+        const LayoutSchema& schema =
+            std::string(c.layout) == "unlock" ? UnlockManager::Schema() : LevelPlayerManager::Schema();
+        EXPECT_NO_THROW(Layout::Parse(document, engine::DataContext::ForFile(file), schema));
+        c.edit(document);
+        try {
+            Layout::Parse(document, engine::DataContext::ForFile(file), schema);
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::DataError& error) {
+            EXPECT_EQ(std::filesystem::path(error.File()).filename(), file.filename());
+            EXPECT_NE(std::string(error.what()).find(c.problem), std::string::npos) << error.what();
+        }
+    }
 }

@@ -22,6 +22,7 @@
 #include "progression/UIItemView.h"
 #include "tests/harness/GameHarness.h"
 #include "ui/ApplicationLanguage.h"
+#include "ui/Layout.h"
 
 namespace shoptest {
 
@@ -39,10 +40,8 @@ inline void AddShopObjects(const carmerge::SceneData& data) {
     }
     if (!ApplicationLanguage::Instance()) engine::GameObject::Create("Language")->AddComponent<ApplicationLanguage>();
     if (!FreeCarManager::Instance()) {
-        engine::GameObject* object = engine::GameObject::Create("FreeCarManager");
-        auto* offer = object->AddComponent<FreeCarManager>();
-        offer->panel = engine::GameObject::Create("FreeCarPanel", object->transform());
-        offer->panel->SetActive(false);
+        static const Layout layout = Layout::Load("free_car", FreeCarManager::Schema());
+        FreeCarManager::Build(nullptr, layout);
     }
     if (!ShopManager::Instance()) {
         static const ItemShopDetail details = ItemShopDetail::Load();

@@ -16,7 +16,7 @@
 #include "state/PlayerData.h"
 #include "tests/progression/ShopSceneSetup.h"
 #include "ui/ApplicationLanguage.h"
-#include "ui/HudLayout.h"
+#include "ui/Layout.h"
 #include "ui/StringExtensions.h"
 #include "ui/UIGameManager.h"
 
@@ -483,7 +483,7 @@ ShopScene WithHud(std::function<void()> preparePlayer) {
     options.extendScene = [](const carmerge::SceneData& data) {
         shoptest::AddShopObjects(data);
         if (!UIGameManager::Instance()) {
-            static const HudLayout layout = HudLayout::Load();
+            static const Layout layout = Layout::Load("hud", UIGameManager::Schema());
             UIGameManager::Build(engine::GameObject::Create("Hud")->transform(), layout);
         }
     };

@@ -20,7 +20,7 @@
 #include "frame/GameData.h"
 #include "income/UIEquipmentView.h"
 #include "progression/ItemShopDetail.h"
-#include "progression/ShopLayout.h"
+#include "progression/EquipmentImage.h"
 #include "progression/ShopViews.h"
 #include "state/PlayerData.h"
 #include "tests/progression/ShopSceneSetup.h"
@@ -32,12 +32,12 @@ namespace {
 
 using shoptest::ShopScene;
 
-const ShopLayout& Layout() {
-    static const ShopLayout layout = ShopLayout::Load();
-    return layout;
+const ShopLayouts& Layouts() {
+    static const ShopLayouts layouts = ShopLayouts::Load();
+    return layouts;
 }
 
-// The scene builder makes the shop with its panels from data/shop_layout.json.
+// The scene builder makes the shop with its panels from data/layouts/shop_*.json.
 carmerge::testing::HarnessOptions Options(std::function<void()> preparePlayer = {}) {
     return shoptest::Options(std::move(preparePlayer));
 }
@@ -305,7 +305,7 @@ TEST(ShopViewsTest, UpgradeRowsShowLevelEffectPriceAndIconsOneBelowTheOther) {
         EXPECT_EQ(row->_ButtonUpgrade.get()->interactable, row->is_interactable);
         const auto* icons = row->GetComponent<UIEquipmentRowView>();
         ASSERT_NE(icons, nullptr);
-        EXPECT_EQ(icons->icon_equipment.get()->sprite, *Layout().equipmentImage.GetIcon(data.AbilityId));
+        EXPECT_EQ(icons->icon_equipment.get()->sprite, *Layouts().equipmentImage.GetIcon(data.AbilityId));
         EXPECT_EQ(icons->icon_currency.get()->sprite, CurrencyIcon(static_cast<CurrencyId>(data.CurrencyId)));
         EXPECT_EQ(Shown(icons->label_name), data.Name);
     }
@@ -376,67 +376,81 @@ TEST(ShopViewsTest, ARowAtItsMaximumLevelShowsTheMaxLabelAndADisabledButton) {
     EXPECT_EQ(PlayerData::GetEquipmentUpgrade(static_cast<int>(top.AbilityId)), top.MaxLevel);
 }
 
-TEST(ShopLayoutTest, EveryPictureTheShippedLayoutNamesExists) {
-    const ShopLayout& layout = Layout();
+TEST(ShopLayoutTest, EveryPictureTheShippedLayoutsNameExistsAndEveryAbilityHasItsIcon) {
+    const ShopLayouts& layouts = Layouts();
     std::vector<std::string> sprites;
-    for (const ShopPanelLayout* panel : {&layout.shop, &layout.itemShop, &layout.upgradeShop, &layout.equipmentRow})
-        for (const ShopElement& element : panel->elements)
+    for (const Layout* layout : {&layouts.items, &layouts.upgrades, &layouts.row})
+        for (const LayoutElement& element : layout->elements)
             if (!element.sprite.empty()) sprites.push_back(element.sprite);
-    for (const EquipmentImageProperty& icon : layout.equipmentImage._Equipment) sprites.push_back(icon.Texture.name);
+    for (const EquipmentImageProperty& icon : layouts.equipmentImage._Equipment) sprites.push_back(icon.Texture.name);
     ASSERT_FALSE(sprites.empty());
     for (const std::string& sprite : sprites)
         EXPECT_TRUE(std::filesystem::exists(engine::DataPath("art/" + sprite + ".svg"))) << sprite;
-    // Every ability of the shipped equipment has its row icon.
     const EquipmentGroupData equipment = EquipmentGroupData::Load();
     for (int i = 0; i < equipment.GetSize(); ++i)
-        EXPECT_NE(layout.equipmentImage.GetIcon(equipment.GetData(i)->AbilityId), nullptr) << equipment.GetData(i)->Name;
+        EXPECT_NE(layouts.equipmentImage.GetIcon(equipment.GetData(i)->AbilityId), nullptr)
+            << equipment.GetData(i)->Name;
 }
 
-// Layout file checks: each broken copy of the shipped file names the file and field.
-TEST(ShopLayoutTest, BrokenLayoutsNameTheFileAndField) {
-    const std::filesystem::path shipped = engine::DataPath("shop_layout.json");
-    const nlohmann::json good = engine::LoadJsonFile(shipped);
-    EXPECT_NO_THROW(ShopLayout::Parse(good, engine::DataContext::ForFile(shipped)));
-
+// Each broken copy of a shipped shop file names the file and the field.
+TEST(ShopLayoutTest, BrokenShopFilesNameTheFileAndField) {
     struct Case {
         const char* what;
+        const char* layout;  // a layout name, or "" for data/shop.json's icons
         std::function<void(nlohmann::json&)> edit;
         const char* field;
+        const char* problem;
+    };
+    const auto erase = [](nlohmann::json& rows, const char* name) {
+        for (auto it = rows.begin(); it != rows.end(); ++it)
+            if ((*it)["Name"] == name) {
+                rows.erase(it);
+                return;
+            }
     };
     const Case cases[] = {
-        {"unknown element", [](nlohmann::json& d) { d["ItemShop"]["Elements"][1]["Name"] = "label_shopp"; },
-         "ItemShop.Elements[1].Name"},
-        {"required element missing",
+        {"a row without its price", "shop_row", [&](nlohmann::json& d) { erase(d["Elements"], "price_upgrade_equipment"); },
+         "Elements", "'price_upgrade_equipment' is missing"},
+        {"no button browses forward", "shop_items",
          [](nlohmann::json& d) {
-             auto& rows = d["EquipmentRow"]["Elements"];
-             for (auto it = rows.begin(); it != rows.end(); ++it)
-                 if ((*it)["Name"] == "price_upgrade_equipment") {
-                     rows.erase(it);
-                     break;
+             for (auto& row : d["Elements"])
+                 if (row.value("Click", "") == "Next") row.erase("Click");
+         },
+         "Elements", "operation 'Next'"},
+        {"the rows' grid drawn as a picture", "shop_upgrades",
+         [](nlohmann::json& d) {
+             for (auto& row : d["Elements"])
+                 if (row["Name"] == "grid_upgrade") {
+                     row["Kind"] = "Picture";
+                     row.erase("Spacing");
                  }
          },
-         "price_upgrade_equipment"},
-        {"parent listed later", [](nlohmann::json& d) { d["ItemShop"]["Elements"][1]["Parent"] = "interact_buy_items"; },
-         "ItemShop.Elements[1].Parent"},
-        {"colour out of range", [](nlohmann::json& d) { d["Shop"]["Elements"][0]["Color"] = {2, 0, 0}; },
-         "Shop.Elements[0].Color"},
-        {"size not above zero", [](nlohmann::json& d) { d["UpgradeShop"]["Elements"][0]["Size"] = {0, 1}; },
-         "UpgradeShop.Elements[0].Size"},
-        {"unknown ability", [](nlohmann::json& d) { d["EquipmentImage"]["_Equipment"][0]["id"] = 42; },
-         "EquipmentImage._Equipment[0].id"},
-        {"missing section", [](nlohmann::json& d) { d.erase("UpgradeShop"); }, "UpgradeShop"},
+         "Kind", "is a Group of this panel"},
+        {"unknown ability", "", [](nlohmann::json& d) { d["EquipmentImage"]["_Equipment"][0]["id"] = 42; },
+         "EquipmentImage._Equipment[0].id", "not an ability id"},
+    };
+    const std::pair<const char*, const LayoutSchema*> schemas[] = {
+        {"shop_items", &ShopViews::ItemSchema()},
+        {"shop_upgrades", &ShopViews::UpgradeSchema()},
+        {"shop_row", &ShopViews::RowSchema()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        nlohmann::json broken = good;
+        const std::string name = c.layout;
+        const std::filesystem::path file = name.empty() ? engine::DataPath("shop.json") : Layout::PathOf(name);
+        nlohmann::json broken = engine::LoadJsonFile(file);
         c.edit(broken);
+        const engine::DataContext at = engine::DataContext::ForFile(file);
         try {
-            ShopLayout::Parse(broken, engine::DataContext::ForFile(shipped));
+            if (name.empty()) EquipmentImage::Parse(broken["EquipmentImage"], at.Field("EquipmentImage"));
+            for (const auto& [layout, schema] : schemas)
+                if (name == layout) Layout::Parse(broken, at, *schema);
             ADD_FAILURE() << "accepted";
         } catch (const engine::DataError& error) {
             const std::string message = error.what();
-            EXPECT_NE(message.find("shop_layout.json"), std::string::npos) << message;
-            EXPECT_NE(message.find(c.field), std::string::npos) << message;
+            EXPECT_EQ(std::filesystem::path(error.File()).filename(), file.filename()) << message;
+            EXPECT_NE(error.Field().find(c.field), std::string::npos) << message;
+            EXPECT_NE(message.find(c.problem), std::string::npos) << message;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "board/GameManager.h"
@@ -18,6 +19,7 @@
 #include "state/PlayerData.h"
 #include "tests/harness/GameHarness.h"
 #include "ui/ApplicationLanguage.h"
+#include "ui/StringExtensions.h"
 
 namespace {
 
@@ -112,4 +114,21 @@ TEST(UnlockSceneTest, DoubleWithoutAVideoOnlyAlerts) {
     EXPECT_TRUE(unlock->IsOpen());
     game.Tap(At(view._ButtonClose));
     EXPECT_FALSE(unlock->IsOpen());
+}
+
+TEST(UnlockSceneTest, ThePanelNamesTheLevelOfTheNewCar) {
+    for (int level : {2, 5, 12}) {
+        SCOPED_TRACE("car level " + std::to_string(level));
+        GameHarness game(Player([level] {
+            PlayerData::Level = 40;
+            PlayerData::LastLevelUnlocked = level - 1;
+        }));
+        UnlockManager* unlock = UnlockManager::Instance();
+        game.PlaceCar(level - 1, 0, 0);
+        game.PlaceCar(level - 1, 0, 1);
+        game.DragTo(game.CellPoint(0, 0), game.CellPoint(0, 1));
+        ASSERT_TRUE(game.RunUntil([&] { return unlock->IsOpen(); }, 1));
+        EXPECT_EQ(unlock->_UiUnlockManager->label_level->text(),
+                  StringExtensions::Format(ApplicationLanguage::Text_description_lv, std::to_string(level)));
+    }
 }

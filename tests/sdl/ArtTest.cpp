@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/data/DataLoader.h"
+#include "progression/ShopViews.h"
+#include "ui/Layout.h"
 
 namespace {
 
@@ -31,6 +35,49 @@ std::vector<Uint32> Raster(const std::string& name) {
     }
     SDL_FreeSurface(s);
     return pixels;
+}
+
+// The picture with its width, mirrored when `flipX` (as the sprite draws it).
+struct Raster2D {
+    int width = 0, height = 0;
+    std::vector<Uint32> pixels;
+    Uint32 At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Raster2D RasterOf(const std::string& name, bool flipX) {
+    Raster2D raster;
+    raster.pixels = Raster(name);
+    if (raster.pixels.empty()) return raster;
+    const std::string file = engine::DataPath("art/" + name + ".svg").string();
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    raster.width = loaded->w;
+    raster.height = loaded->h;
+    SDL_FreeSurface(loaded);
+    if (flipX)
+        for (int y = 0; y < raster.height; ++y) {
+            auto row = raster.pixels.begin() + y * raster.width;
+            std::reverse(row, row + raster.width);
+        }
+    return raster;
+}
+
+bool White(Uint32 p) { return (p >> 24) > 200 && ((p >> 16) & 0xFF) > 225 && ((p >> 8) & 0xFF) > 225 && (p & 0xFF) > 225; }
+
+// Which way an arrow drawn in white points: its tip is the end of its white shape
+// where the shape is thinnest. -1 left, 1 right, 0 neither.
+int PointsTo(const Raster2D& arrow) {
+    int left = arrow.width, right = -1;
+    for (int y = 0; y < arrow.height; ++y)
+        for (int x = 0; x < arrow.width; ++x)
+            if (White(arrow.At(x, y))) left = std::min(left, x), right = std::max(right, x);
+    if (right - left < 8) return 0;
+    auto span = [&](int x) {
+        int n = 0;
+        for (int y = 0; y < arrow.height; ++y) n += White(arrow.At(x, y));
+        return n;
+    };
+    const int atLeft = span(left + 3), atRight = span(right - 3);
+    return atLeft < atRight ? -1 : atRight < atLeft ? 1 : 0;
 }
 
 int Opaque(const std::vector<Uint32>& pixels) {
@@ -62,6 +109,9 @@ TEST(ArtTest, EveryPictureTheDataNamesLoadsAndShowsSomething) {
         names.insert(badge);
     }
     PictureNames(engine::LoadJsonFile(engine::DataPath("icons.json")), names);
+    PictureNames(engine::LoadJsonFile(engine::DataPath("shop.json")), names);
+    for (const auto& file : std::filesystem::directory_iterator(engine::DataPath("layouts")))
+        PictureNames(engine::LoadJsonFile(file.path()), names);
     for (const std::string& name : names) {
         const std::vector<Uint32> pixels = Raster(name);
         ASSERT_FALSE(pixels.empty()) << name << ": " << IMG_GetError();
@@ -101,6 +151,32 @@ TEST(ArtTest, ThirtyCarsLookDifferentAndHigherOnesAreRicher) {
     };
     EXPECT_LT(colours(cars[0]), colours(cars[29]));
     EXPECT_LT(colours(cars[5]), colours(cars[23]));
+}
+
+// The car panel's browse buttons show arrows that point the way they browse, each the
+// other's mirror; neither is the board's recall marker.
+TEST(ArtTest, TheShopsBrowseArrowsPointTheWayTheyBrowse) {
+    const Layout layout = Layout::Load("shop_items", ShopViews::ItemSchema());
+    auto bound = [&layout](const char* operation) -> const LayoutElement& {
+        for (const LayoutElement& element : layout.elements)
+            if (element.click == operation) return element;
+        throw std::logic_error(operation);
+    };
+    const LayoutElement& previous = bound("Previous");
+    const LayoutElement& next = bound("Next");
+    for (const LayoutElement* arrow : {&previous, &next}) EXPECT_NE(arrow->sprite, "board/back_icon") << arrow->name;
+
+    const Raster2D back = RasterOf(previous.sprite, previous.flipX), forth = RasterOf(next.sprite, next.flipX);
+    ASSERT_FALSE(back.pixels.empty()) << previous.sprite;
+    ASSERT_FALSE(forth.pixels.empty()) << next.sprite;
+    EXPECT_EQ(PointsTo(back), -1) << previous.sprite;
+    EXPECT_EQ(PointsTo(forth), 1) << next.sprite;
+    ASSERT_EQ(back.width, forth.width);
+    ASSERT_EQ(back.height, forth.height);
+    int differ = 0;
+    for (int y = 0; y < back.height; ++y)
+        for (int x = 0; x < back.width; ++x) differ += White(back.At(x, y)) != White(forth.At(back.width - 1 - x, y));
+    EXPECT_LT(differ, back.width * back.height / 50) << "the two arrows are not mirror images";
 }
 
 }  // namespace

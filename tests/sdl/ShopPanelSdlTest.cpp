@@ -153,7 +153,7 @@ TEST_F(ShopPanelSdlTest, TheUpgradePanelDrawsOneRowPerEquipmentWithItsIconAndBut
         const engine::Button* button = row->_ButtonUpgrade.get();
         const Vector3 at = button->transform()->position();
         EXPECT_GT(Count(shot, drawer, at, 1.0f, 0.45f, Green), 400);
-        const int light = Count(shot, drawer, at, 1.0f, 0.45f, [](Rgb c) { return Brightness(c) > 330; });
+        const int light = Count(shot, drawer, at, 1.0f, 0.45f, [](Rgb c) { return Brightness(c) > 140; });
         if (button->interactable)
             darkestEnabled = darkestEnabled < 0 ? light : std::min(darkestEnabled, light);
         else

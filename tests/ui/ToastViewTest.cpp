@@ -10,7 +10,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/Widgets.h"
 #include "progression/LevelPlayerManager.h"
-#include "progression/ShopLayout.h"
+#include "progression/ShopViews.h"
 #include "progression/UnlockManager.h"
 #include "state/PlayerData.h"
 #include "tests/harness/GameHarness.h"
@@ -95,7 +95,7 @@ TEST_F(ToastViewTest, TheStripSitsLowAboveEveryPanelAndFitsItsText) {
     const auto* strip = view->_TransformMessageHud->GetComponent<engine::Image>();
     ASSERT_NE(strip, nullptr);
     EXPECT_LT(view->_TransformMessageHud->transform()->position().y, 0) << "the lower half of the screen";
-    for (int panel : {LevelPlayerManager::kPanelSortingOrder, UnlockManager::kPanelSortingOrder, ShopLayout{}.sortingOrder})
+    for (int panel : {LevelPlayerManager::kPanelSortingOrder, UnlockManager::kPanelSortingOrder, Layout::Load("shop_items", ShopViews::ItemSchema()).sortingOrder})
         EXPECT_GT(strip->sortingOrder, panel + 10);
     EXPECT_GT(view->_MessageText->sortingOrder, strip->sortingOrder);
     EXPECT_GT(strip->cornerRadius, 0);

@@ -22,7 +22,7 @@
 #include "state/PlayerData.h"
 #include "tests/harness/GameHarness.h"
 #include "tests/progression/ShopSceneSetup.h"
-#include "ui/HudLayout.h"
+#include "ui/Layout.h"
 #include "ui/StringExtensions.h"
 #include "ui/TopSafeArea.h"
 #include "ui/UIGameManager.h"
@@ -37,7 +37,8 @@ using ActionEnums::ActionID;
 void AddHud(const carmerge::SceneData& data) {
     shoptest::AddShopObjects(data);
     if (UIGameManager::Instance()) return;
-    UIGameManager* hud = UIGameManager::Build(engine::GameObject::Create("Hud")->transform(), HudLayout::Load());
+    UIGameManager* hud = UIGameManager::Build(engine::GameObject::Create("Hud")->transform(),
+                                              Layout::Load("hud", UIGameManager::Schema()));
     // The running-car counter is the HUD's.
     if (GameManager* board = GameManager::Instance()) board->_TextBaseActive = hud->_TextBaseActive;
 }
@@ -365,6 +366,47 @@ TEST(UIGameManagerSceneTest, FlyInTargetsAreTheCountersAndFollowTheSafeArea) {
     EXPECT_NEAR(hud.GetPositionHubCoins().y, coins.y - 0.8f, 1e-4);
     // The quick-buy button (not on the top bar) stays put.
     EXPECT_EQ(hud.GetPositionTouchBox(), hud.item_icon->transform()->position());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UIGameManagerSceneTest, EachShopOperationHasAButtonOnTheHudThatOpensTheShop) {
+    struct Case {
+        const char* operation;
+        bool carPanel;      // the car panel shows
+        bool upgradePanel;  // the upgrade panel shows
+    };
+    // The whole shop reopens on the panel shown last: the upgrade panel at first.
+    const Case cases[] = {
+        {"OpenShop", false, true},
+        {"OpenKittyShop", true, false},
+        {"OpenUpgradeShop", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        HudScene scene;
+        const LayoutElement* bound = nullptr;
+        for (const LayoutElement& element : scene.game.SceneValues().hud->elements)
+            if (element.click == c.operation) bound = &element;
+        ASSERT_NE(bound, nullptr) << "no HUD button is bound to " << c.operation;
+        // Found under the HUD: the shop's own object is called "Shop" too.
+        const std::function<engine::GameObject*(engine::Transform*)> find = [&](engine::Transform* node) {
+            if (node->gameObject()->name() == bound->name) return node->gameObject();
+            for (engine::Transform* child : node->children())
+                if (engine::GameObject* found = find(child)) return found;
+            return static_cast<engine::GameObject*>(nullptr);
+        };
+        engine::GameObject* button = find(scene.Hud().transform());
+        ASSERT_NE(button, nullptr);
+        scene.game.Tap(button->transform()->position());
+        ShopManager* shop = ShopManager::Instance();
+        ASSERT_TRUE(shop->IsOpen());
+        EXPECT_EQ(scene.game.Application()->CurrentDialog(), shop);
+        EXPECT_EQ(shop->item_transform->activeInHierarchy(), c.carPanel);
+        EXPECT_EQ(shop->upgrade_transform->activeInHierarchy(), c.upgradePanel);
+    }
 }
 
 }  // namespace

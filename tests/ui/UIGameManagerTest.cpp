@@ -1,10 +1,13 @@
-// The HUD's pure rules and its layout file.
+// The HUD's pure rules and what it needs of its layout file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/data/DataLoader.h"
-#include "ui/HudLayout.h"
+#include "ui/Layout.h"
 #include "ui/TopSafeArea.h"
 #include "ui/UIGameManager.h"
 
@@ -49,51 +52,45 @@ TEST(TopSafeAreaTest, InsetIsTheGapAboveTheSafeArea) {
     EXPECT_FLOAT_EQ(TopSafeArea::GetInset(960, 1000, 0), 40);  // taller than the screen: still a distance
 }
 
-TEST(HudLayoutTest, ShippedLayoutHasEveryElementTheHudNeeds) {
-    HudLayout layout = HudLayout::Load();
-    for (const char* name : {"Coins", "Coca", "Diamonds", "Level", "Exp", "ExpBar", "ProfitPerSec", "QuickBuy",
-                             "QuickBuyPrice", "QuickBuyIcon", "Shop", "Upgrade", "Wheel", "Mission", "NoticeShop"}) {
-        EXPECT_NE(layout.Find(name), nullptr) << name;
-    }
-    HudKind kind{};
-    ASSERT_TRUE(HudLayout::KindOf("QuickBuy", kind));
-    EXPECT_EQ(kind, HudKind::Button);
-}
-
-TEST(HudLayoutTest, BrokenLayoutsNameTheField) {
-    nlohmann::json good = engine::LoadJsonFile(engine::DataPath("hud.json"));
+TEST(HudLayoutTest, BrokenHudLayoutsNameTheFieldTheHudNeeds) {
+    const std::filesystem::path file = Layout::PathOf("hud");
+    const nlohmann::json good = engine::LoadJsonFile(file);
+    ASSERT_NO_THROW(Layout::Parse(good, engine::DataContext::ForFile(file), UIGameManager::Schema()));
+    auto row = [](nlohmann::json& d, const char* name) -> nlohmann::json& {
+        for (nlohmann::json& element : d["Elements"])
+            if (element["Name"] == name) return element;
+        throw std::logic_error(name);
+    };
     struct Case {
         const char* what;
         std::function<void(nlohmann::json&)> edit;
-        std::string field;
+        std::string problem;
     };
     const Case cases[] = {
-        {"unknown element", [](nlohmann::json& d) { d["Elements"][0]["Name"] = "Coinz"; }, "Elements[0].Name"},
-        {"element twice", [](nlohmann::json& d) { d["Elements"].push_back(d["Elements"][0]); }, "Name"},
-        {"parent listed later",
-         [](nlohmann::json& d) { d["Elements"][0]["Parent"] = "QuickBuy"; }, "Elements[0].Parent"},
-        {"zero size", [](nlohmann::json& d) { d["Elements"][0]["Size"] = {0, 1}; }, "Elements[0].Size"},
-        {"missing required",
-         [](nlohmann::json& d) {
-             auto& rows = d["Elements"];
-             for (auto it = rows.begin(); it != rows.end(); ++it)
-                 if ((*it)["Name"] == "QuickBuyPrice") {
-                     rows.erase(it);
-                     break;
-                 }
+        {"a counter missing", [&](nlohmann::json& d) { row(d, "QuickBuyPrice")["Name"] = "Price"; },
+         "required Text 'QuickBuyPrice' is missing"},
+        {"a counter drawn as a picture",
+         [&](nlohmann::json& d) {
+             nlohmann::json& coins = row(d, "Coins");
+             coins["Kind"] = "Picture";
+             coins.erase("FontSize");
+             coins.erase("Box");
          },
-         "Elements"},
-        {"no top bar", [](nlohmann::json& d) { d.erase("TopBar"); }, "TopBar"},
+         "'Coins' is a Text of this panel"},
+        {"a button bound to no HUD operation", [&](nlohmann::json& d) { row(d, "Shop")["Click"] = "OpenGarage"; },
+         "no operation 'OpenGarage'"},
+        {"the car shop reachable from no button", [&](nlohmann::json& d) { row(d, "Shop").erase("Click"); },
+         "operation 'OpenKittyShop'"},
     };
     for (const Case& c : cases) {
         nlohmann::json document = good;
         c.edit(document);
         try {
-            HudLayout::Parse(document, engine::DataContext("hud.json"));
+            Layout::Parse(document, engine::DataContext::ForFile(file), UIGameManager::Schema());
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const engine::DataError& error) {
-            EXPECT_EQ(error.File(), "hud.json") << c.what;
-            EXPECT_NE(error.Field().find(c.field), std::string::npos) << c.what << ": " << error.what();
+            EXPECT_NE(std::string(error.File()).find("hud.json"), std::string::npos) << c.what;
+            EXPECT_NE(std::string(error.what()).find(c.problem), std::string::npos) << c.what << ": " << error.what();
         }
     }
 }
