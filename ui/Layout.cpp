@@ -28,7 +28,7 @@ struct KindFields {
 
 constexpr std::array<KindFields, 6> kKindFields = {{
     {Kind::Group, {"Spacing"}},
-    {Kind::Picture, {"Size", "Sprite", "Color", "FlipX"}},
+    {Kind::Picture, {"Size", "Sprite", "Color", "FlipX", "CornerRadius"}},
     {Kind::Text, {"Text", "TextKey", "Color", "FontSize", "Align", "Box"}},
     {Kind::Button, {"Size", "Sprite", "Color", "FlipX", "Click", "DisabledTint"}},
     {Kind::Bar, {"Size", "Sprite", "Color", "FlipX", "Fill"}},
@@ -156,6 +156,10 @@ LayoutElement ParseElement(const nlohmann::json& row, const Layout& layout, cons
     element.sprite = engine::Optional<std::string>(row, "Sprite", "", at);
     element.color = ReadColor(row, "Color", element.color, at);
     element.flipX = engine::Optional<bool>(row, "FlipX", false, at);
+    element.cornerRadius = engine::Optional<float>(row, "CornerRadius", element.cornerRadius, at);
+    if (!(element.cornerRadius >= 0)) at.Field("CornerRadius").Fail("cannot be negative");
+    if (element.cornerRadius > 0 && !element.sprite.empty())
+        at.Field("CornerRadius").Fail("rounds a plain rectangle: give no Sprite with it");
     element.disabledTint = ReadColor(row, "DisabledTint", element.disabledTint, at);
 
     element.text = engine::Optional<std::string>(row, "Text", "", at);

@@ -41,6 +41,8 @@ struct LayoutElement {
     std::string sprite;           // art name; empty draws nothing
     engine::Color color;          // picture tint, text colour or particle colour
     bool flipX = false;
+    float cornerRadius = 0;       // pictures: above 0, a plain rectangle of the tint with
+                                  // rounded corners (world units), drawn without a sprite
     engine::Color disabledTint{0.6f, 0.6f, 0.6f, 1};  // buttons: times the tint while not pressable
 
     std::string text;             // texts: a fixed text ...

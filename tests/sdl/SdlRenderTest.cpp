@@ -332,8 +332,9 @@ TEST_F(SdlRenderTest, PlainImagesRoundTheirCornersWhenAsked) {
 TEST_F(GameViewRenderTest, AToastShowsOverThePanelsLowOnTheScreenThenGoes) {
     // A panel over the whole screen, as the level-up panel covers the board.
     Rect("panel", {0, 0}, {9, 16}, {0, 0.6f, 0, 1}, LevelPlayerManager::kPanelSortingOrder + 5);
-    const ToastLayout layout = ToastLayout::Load();
-    ASSERT_NE(ToastView::Build(nullptr, layout), nullptr);
+    const Layout toast = Layout::Load("toast", ToastView::Schema());
+    ASSERT_NE(ToastView::Build(nullptr, toast), nullptr);
+    const LayoutElement& layout = *toast.Find("MessageHud");
     engine::Services::Toasts().Show("Reach level 2 to unlock this!", 0);
     Frame(20);  // taken and popped in
 
