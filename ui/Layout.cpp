@@ -29,7 +29,7 @@ struct KindFields {
 constexpr std::array<KindFields, 6> kKindFields = {{
     {Kind::Group, {"Spacing"}},
     {Kind::Picture, {"Size", "Sprite", "Color", "FlipX", "CornerRadius"}},
-    {Kind::Text, {"Text", "TextKey", "Color", "FontSize", "Align", "Box"}},
+    {Kind::Text, {"Text", "TextKey", "Color", "FontSize", "Align", "Box", "Wrap"}},
     {Kind::Button, {"Size", "Sprite", "Color", "FlipX", "Click", "DisabledTint"}},
     {Kind::Bar, {"Size", "Sprite", "Color", "FlipX", "Fill"}},
     {Kind::Effect, {"Color"}},
@@ -174,6 +174,9 @@ LayoutElement ParseElement(const nlohmann::json& row, const Layout& layout, cons
             at.Field("Box").Fail("width and height are 0 (no limit) or above, not both 0");
         element.box = {box.x, box.y};
     }
+    element.wrap = engine::Optional<bool>(row, "Wrap", false, at);
+    if (element.wrap && !(element.box.x > 0 && element.box.y > 0))
+        at.Field("Wrap").Fail("lines break at the Box width: give a Box of both width and height");
 
     element.click = engine::Optional<std::string>(row, "Click", "", at);
     if (!element.click.empty() && !OffersOperation(schema, element.click))

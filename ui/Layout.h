@@ -51,6 +51,7 @@ struct LayoutElement {
     engine::Text::Align align = engine::Text::Align::Center;
     engine::Vector2 box;          // texts: the most room they take (world units); a longer
                                   // text is drawn smaller to fit; 0: no limit that way
+    bool wrap = false;            // texts: break into lines at the box width before shrinking
 
     std::string click;            // buttons: the operation; empty only swallows taps
     engine::Vector3 spacing;      // groups: from one child to the next; zero leaves them alone

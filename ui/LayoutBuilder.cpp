@@ -73,6 +73,7 @@ void BuiltLayout::Create(const Layout& layout, const LayoutElement& element) {
             text->color = element.color;
             text->align = element.align;
             text->box = element.box;
+            text->wrap = element.wrap;
             text->sortingOrder = order;
             if (!element.text.empty()) text->SetText(element.text);
             if (!element.textKey.empty()) {

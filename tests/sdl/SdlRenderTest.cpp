@@ -360,6 +360,30 @@ TEST_F(GameViewRenderTest, AToastShowsOverThePanelsLowOnTheScreenThenGoes) {
     EXPECT_PRED2(Close, later.At(left + 30, (top + bottom) / 2), panel);
 }
 
+TEST_F(GameViewRenderTest, ALongToastBreaksIntoReadableLinesInsideItsStrip) {
+    const Layout toast = Layout::Load("toast", ToastView::Schema());
+    ASSERT_NE(ToastView::Build(nullptr, toast), nullptr);
+    const LayoutElement& layout = *toast.Find("MessageHud");
+    engine::Services::Toasts().Show(
+        "The saved game in /home/player/.local/share/com.carmerge.game cannot be read (Permission denied). "
+        "Nothing is saved until it can: fix the folder's permissions or disk and start the game again.",
+        1);
+    Frame(20);
+
+    sdltest::Picture png(Shot("long-toast.png"));
+    ASSERT_TRUE(png.loaded());
+    const int top = GameY(layout.position.y + layout.size.y / 2), bottom = GameY(layout.position.y - layout.size.y / 2);
+    const int left = GameX(layout.position.x - layout.size.x / 2), right = GameX(layout.position.x + layout.size.x / 2);
+    const Extent text = White(png, left, top, right, bottom);
+    // Squeezed onto one line it would be a few pixels high; broken up, it takes several
+    // lines of a size one can read.
+    EXPECT_GE(text.height(), 3 * 14) << "lines of at least 14 px";
+    EXPECT_GE(text.left, left);
+    EXPECT_LE(text.right, right);
+    EXPECT_GE(text.top, top);
+    EXPECT_LE(text.bottom, bottom);
+}
+
 TEST_F(GameViewRenderTest, LevelBadgeDigitsOnABoardCellAreAtLeastSixteenPixelsHigh) {
     const carmerge::SceneData data = carmerge::SceneData::Load();
     GameObject::Create("GameData")->AddComponent<GameData>()->NumberIcon = data.numberIcon;
