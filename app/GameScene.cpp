@@ -352,7 +352,7 @@ void GameScene::Build(const SceneData& data) {
     GameObject* canvas = GameObject::Create("Hud");
     BuildHud(data, canvas);
     BuildLevelPanels(data, canvas);
-    ToastView::Build(canvas->transform(), ToastLayout::Load());
+    if (data.toastLayout) ToastView::Build(canvas->transform(), *data.toastLayout);
 }
 
 }  // namespace carmerge

@@ -9,6 +9,7 @@
 #include "progression/LevelPlayerManager.h"
 #include "progression/UnlockManager.h"
 #include "state/PlayerData.h"
+#include "ui/ToastView.h"
 #include "ui/UIGameManager.h"
 
 namespace carmerge {
@@ -179,7 +180,7 @@ SceneLayout SceneLayout::Parse(const nlohmann::json& document, const engine::Dat
 
 std::vector<const Layout*> SceneData::PanelLayouts() const {
     std::vector<const Layout*> layouts;
-    for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout})
+    for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -219,6 +220,7 @@ SceneData SceneData::Load() {
     if (Layout::Exists("level_up")) data.levelUpLayout = Layout::Load("level_up", LevelPlayerManager::Schema());
     if (Layout::Exists("unlock")) data.unlockLayout = Layout::Load("unlock", UnlockManager::Schema());
     if (Layout::Exists("free_car")) data.freeCarLayout = Layout::Load("free_car", FreeCarManager::Schema());
+    if (Layout::Exists("toast")) data.toastLayout = Layout::Load("toast", ToastView::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

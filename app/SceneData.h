@@ -92,6 +92,7 @@ struct SceneData {
     std::optional<DollarBonus> dollarLevelUp, dollarUnlock;
     std::optional<Layout> levelUpLayout, unlockLayout;  // data/layouts/level_up.json, unlock.json
     std::optional<Layout> freeCarLayout;               // data/layouts/free_car.json
+    std::optional<Layout> toastLayout;                 // data/layouts/toast.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 

@@ -20,6 +20,7 @@ struct TextField {
 #define TEXT_FIELD(name) TextField{#name, &ApplicationLanguage::name}
 const TextField kTextFields[] = {
     TEXT_FIELD(Text_description_no_more_ads),
+    TEXT_FIELD(Text_description_coming_soon),
     TEXT_FIELD(Text_description_no_more_park),
     TEXT_FIELD(Text_description_discount_shop),
     TEXT_FIELD(Text_description_earning_shop),

@@ -56,6 +56,7 @@ public:
     int size_description_notification = 5;  // scene: descriptions "Text_description_notification_1"..
 
     inline static std::string Text_description_no_more_ads;
+    inline static std::string Text_description_coming_soon;
     inline static std::string Text_description_no_more_park;
     inline static std::string Text_description_discount_shop;
     inline static std::string Text_description_earning_shop;

@@ -28,8 +28,8 @@ struct KindFields {
 
 constexpr std::array<KindFields, 6> kKindFields = {{
     {Kind::Group, {"Spacing"}},
-    {Kind::Picture, {"Size", "Sprite", "Color", "FlipX"}},
-    {Kind::Text, {"Text", "TextKey", "Color", "FontSize", "Align", "Box"}},
+    {Kind::Picture, {"Size", "Sprite", "Color", "FlipX", "CornerRadius"}},
+    {Kind::Text, {"Text", "TextKey", "Color", "FontSize", "Align", "Box", "Wrap"}},
     {Kind::Button, {"Size", "Sprite", "Color", "FlipX", "Click", "DisabledTint"}},
     {Kind::Bar, {"Size", "Sprite", "Color", "FlipX", "Fill"}},
     {Kind::Effect, {"Color"}},
@@ -156,6 +156,10 @@ LayoutElement ParseElement(const nlohmann::json& row, const Layout& layout, cons
     element.sprite = engine::Optional<std::string>(row, "Sprite", "", at);
     element.color = ReadColor(row, "Color", element.color, at);
     element.flipX = engine::Optional<bool>(row, "FlipX", false, at);
+    element.cornerRadius = engine::Optional<float>(row, "CornerRadius", element.cornerRadius, at);
+    if (!(element.cornerRadius >= 0)) at.Field("CornerRadius").Fail("cannot be negative");
+    if (element.cornerRadius > 0 && !element.sprite.empty())
+        at.Field("CornerRadius").Fail("rounds a plain rectangle: give no Sprite with it");
     element.disabledTint = ReadColor(row, "DisabledTint", element.disabledTint, at);
 
     element.text = engine::Optional<std::string>(row, "Text", "", at);
@@ -170,6 +174,9 @@ LayoutElement ParseElement(const nlohmann::json& row, const Layout& layout, cons
             at.Field("Box").Fail("width and height are 0 (no limit) or above, not both 0");
         element.box = {box.x, box.y};
     }
+    element.wrap = engine::Optional<bool>(row, "Wrap", false, at);
+    if (element.wrap && !(element.box.x > 0 && element.box.y > 0))
+        at.Field("Wrap").Fail("lines break at the Box width: give a Box of both width and height");
 
     element.click = engine::Optional<std::string>(row, "Click", "", at);
     if (!element.click.empty() && !OffersOperation(schema, element.click))

@@ -41,6 +41,8 @@ struct LayoutElement {
     std::string sprite;           // art name; empty draws nothing
     engine::Color color;          // picture tint, text colour or particle colour
     bool flipX = false;
+    float cornerRadius = 0;       // pictures: above 0, a plain rectangle of the tint with
+                                  // rounded corners (world units), drawn without a sprite
     engine::Color disabledTint{0.6f, 0.6f, 0.6f, 1};  // buttons: times the tint while not pressable
 
     std::string text;             // texts: a fixed text ...
@@ -49,6 +51,7 @@ struct LayoutElement {
     engine::Text::Align align = engine::Text::Align::Center;
     engine::Vector2 box;          // texts: the most room they take (world units); a longer
                                   // text is drawn smaller to fit; 0: no limit that way
+    bool wrap = false;            // texts: break into lines at the box width before shrinking
 
     std::string click;            // buttons: the operation; empty only swallows taps
     engine::Vector3 spacing;      // groups: from one child to the next; zero leaves them alone

@@ -14,6 +14,15 @@ engine::SpriteRenderer* AddPicture(engine::GameObject* object, const LayoutEleme
     return picture;
 }
 
+engine::Image* AddPlainRectangle(engine::GameObject* object, const LayoutElement& element, int order) {
+    auto* plain = object->AddComponent<engine::Image>();
+    plain->color = element.color;
+    plain->size = element.size;
+    plain->cornerRadius = element.cornerRadius;
+    plain->sortingOrder = order;
+    return plain;
+}
+
 engine::Color Times(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 }  // namespace
@@ -38,7 +47,13 @@ void BuiltLayout::Create(const Layout& layout, const LayoutElement& element) {
         case LayoutKind::Group:
             if (!(element.spacing == engine::Vector3{})) object->AddComponent<UILayoutStack>()->spacing = element.spacing;
             break;
-        case LayoutKind::Picture: AddPicture(object, element, order); break;
+        case LayoutKind::Picture:
+            if (element.cornerRadius > 0) {
+                AddPlainRectangle(object, element, order);
+            } else {
+                AddPicture(object, element, order);
+            }
+            break;
         case LayoutKind::Button: {
             engine::SpriteRenderer* picture = AddPicture(object, element, order);
             auto* button = object->AddComponent<engine::Button>();
@@ -58,6 +73,7 @@ void BuiltLayout::Create(const Layout& layout, const LayoutElement& element) {
             text->color = element.color;
             text->align = element.align;
             text->box = element.box;
+            text->wrap = element.wrap;
             text->sortingOrder = order;
             if (!element.text.empty()) text->SetText(element.text);
             if (!element.textKey.empty()) {

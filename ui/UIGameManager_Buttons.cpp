@@ -1,9 +1,11 @@
 #include "ui/UIGameManager.h"
 
+#include "engagement/MessageManagerExtension.h"
 #include "engine/core/Log.h"
 #include "frame/ApplicationManager.h"
 #include "frame/GameConfig.h"
 #include "progression/ShopManager.h"
+#include "ui/ApplicationLanguage.h"
 #include "ui/SoundManagerExtension.h"
 
 bool UIGameManager::BeginButton(const char* analyticsName) {
@@ -16,9 +18,10 @@ bool UIGameManager::BeginButton(const char* analyticsName) {
 // The analytics controller is not part of the game yet.
 void UIGameManager::RecordTouchButton(const char* name) { engine::Log().debug("UIGameManager: touch {}", name); }
 
-// Panels that are not part of the game yet: the button only sounds.
+// Panels that are not part of the game yet: the player is told, so the button is not dead.
 void UIGameManager::OpenAbsentPanel(const char* controller) {
     engine::Log().debug("UIGameManager: no {} in the scene", controller);
+    MessageManagerExtension::ShowMessage(this, ApplicationLanguage::Text_description_coming_soon);
 }
 
 // The tutorial controller is not part of the game yet.

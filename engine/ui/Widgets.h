@@ -51,6 +51,7 @@ public:
     Align align = Align::Center;
     int sortingOrder = 0;
     Vector2 box{0, 0};      // max width and height, world units at scale 1; 0: no limit that way
+    bool wrap = false;      // with a box width: breaks into lines there before it shrinks
 
     bool HasBox() const { return box.x > 0 || box.y > 0; }
     // The scale that brings a text of `size` (world or pixel units, as the box is given)

@@ -236,6 +236,11 @@ TEST_F(StorageTest, ReadOfAFileWithoutReadPermissionIsUnreadable) {
 
 // Out of descriptors, for real: a child opens files until the next open must fail.
 TEST_F(StorageTest, ReadWithoutAFreeDescriptorIsUnreadable) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers read /proc to check a call, and with no descriptor left they report
+    // a fault of their own; the plain build runs this test.
+    GTEST_SKIP() << "needs a free file descriptor under the sanitizers";
+#endif
     DesktopStorage storage(dir_);
     ASSERT_TRUE(storage.Write("copy", "good"));
 

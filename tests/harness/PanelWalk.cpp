@@ -64,21 +64,24 @@ std::vector<PanelOpener> PanelOpeners(const SceneData& data) {
         for (const LayoutElement& element : data.hud->elements) {
             if (element.kind != LayoutKind::Button || element.click.empty()) continue;
             const std::string name = element.name;
+            auto press = [name](GameHarness& game) {
+                UIGameManager* hud = UIGameManager::Instance();
+                engine::GameObject* button = hud ? FindNamed(hud->transform(), name) : nullptr;
+                if (button) game.Tap(button->transform()->position());
+            };
             openers.push_back({"HUD button " + name + " (" + element.click + ")", Player(kWalkLevel, 0),
-                               [name](GameHarness& game) {
+                               [press](GameHarness& game) {
                                    ParkCars(game);
-                                   UIGameManager* hud = UIGameManager::Instance();
-                                   engine::GameObject* button = hud ? FindNamed(hud->transform(), name) : nullptr;
-                                   if (!button) return;
-                                   game.Tap(button->transform()->position());
+                                   press(game);
                                    game.RunSeconds(kSettleSeconds);
-                               }});
+                               },
+                               press});
         }
     }
-    openers.push_back({"a merge reaching a new car level", Player(1, 0), MergeFirstRow});
+    openers.push_back({"a merge reaching a new car level", Player(1, 0), MergeFirstRow, {}});
     const LevelData& levels = data.levels;
     openers.push_back({"a merge completing the player level",
-                       Player(kWalkLevel, std::max(0, levels.GetExpWithLevel(kWalkLevel) - 1)), MergeFirstRow});
+                       Player(kWalkLevel, std::max(0, levels.GetExpWithLevel(kWalkLevel) - 1)), MergeFirstRow, {}});
     return openers;
 }
 

@@ -27,6 +27,7 @@ struct PanelOpener {
     std::string name;          // what the player does, for messages
     HarnessOptions options;    // the player it takes (set before the scene is built)
     std::function<void(GameHarness&)> open;  // presses the real pointer, then lets the panel settle
+    std::function<void(GameHarness&)> press;  // HUD buttons: only the press, nothing waited for
 };
 
 // The cells the openers leave free and parked with two level-1 cars, for a check that

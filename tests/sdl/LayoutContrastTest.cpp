@@ -113,7 +113,7 @@ protected:
         std::optional<std::size_t> top;
         for (std::size_t i = 0; i < layout.elements.size(); ++i) {
             const LayoutElement& e = layout.elements[i];
-            if (skipped.count(i) || e.sprite.empty()) continue;
+            if (skipped.count(i) || (e.sprite.empty() && e.cornerRadius <= 0)) continue;
             if (e.kind != LayoutKind::Picture && e.kind != LayoutKind::Button && e.kind != LayoutKind::Bar) continue;
             const int o = layout.SortingOrderOf(e);
             if (o > order || (o == order && i >= above)) continue;
@@ -125,6 +125,13 @@ protected:
         }
         if (!top) return sky_;
         const LayoutElement& surface = layout.elements[*top];
+        if (surface.sprite.empty()) {  // a plain rectangle of its tint
+            const engine::Color tint = tints[*top];
+            Rgb below{};
+            if (tint.a < 0.999) below = Beneath(layout, *top, p, skipped, tints);
+            return {tint.r * tint.a + below.r * (1 - tint.a), tint.g * tint.a + below.g * (1 - tint.a),
+                    tint.b * tint.a + below.b * (1 - tint.a)};
+        }
         const Art& art = ArtOf(surface.sprite);
         EXPECT_TRUE(art.loaded()) << surface.sprite;
         if (!art.loaded()) return sky_;

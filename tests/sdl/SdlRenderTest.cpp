@@ -328,8 +328,9 @@ TEST_F(SdlRenderTest, PlainImagesRoundTheirCornersWhenAsked) {
 TEST_F(GameViewRenderTest, AToastShowsOverThePanelsLowOnTheScreenThenGoes) {
     // A panel over the whole screen, as the level-up panel covers the board.
     Rect("panel", {0, 0}, {9, 16}, {0, 0.6f, 0, 1}, LevelPlayerManager::kPanelSortingOrder + 5);
-    const ToastLayout layout = ToastLayout::Load();
-    ASSERT_NE(ToastView::Build(nullptr, layout), nullptr);
+    const Layout toast = Layout::Load("toast", ToastView::Schema());
+    ASSERT_NE(ToastView::Build(nullptr, toast), nullptr);
+    const LayoutElement& layout = *toast.Find("MessageHud");
     engine::Services::Toasts().Show("Reach level 2 to unlock this!", 0);
     Frame(20);  // taken and popped in
 
@@ -353,6 +354,30 @@ TEST_F(GameViewRenderTest, AToastShowsOverThePanelsLowOnTheScreenThenGoes) {
     Frame(static_cast<int>(engine::Toast::kShortSeconds * 60));
     sdltest::Picture later(Shot("later.png"));
     EXPECT_PRED2(Close, later.At(left + 30, (top + bottom) / 2), panel);
+}
+
+TEST_F(GameViewRenderTest, ALongToastBreaksIntoReadableLinesInsideItsStrip) {
+    const Layout toast = Layout::Load("toast", ToastView::Schema());
+    ASSERT_NE(ToastView::Build(nullptr, toast), nullptr);
+    const LayoutElement& layout = *toast.Find("MessageHud");
+    engine::Services::Toasts().Show(
+        "The saved game in /home/player/.local/share/com.carmerge.game cannot be read (Permission denied). "
+        "Nothing is saved until it can: fix the folder's permissions or disk and start the game again.",
+        1);
+    Frame(20);
+
+    sdltest::Picture png(Shot("long-toast.png"));
+    ASSERT_TRUE(png.loaded());
+    const int top = GameY(layout.position.y + layout.size.y / 2), bottom = GameY(layout.position.y - layout.size.y / 2);
+    const int left = GameX(layout.position.x - layout.size.x / 2), right = GameX(layout.position.x + layout.size.x / 2);
+    const Extent text = White(png, left, top, right, bottom);
+    // Squeezed onto one line it would be a few pixels high; broken up, it takes several
+    // lines of a size one can read.
+    EXPECT_GE(text.height(), 3 * 14) << "lines of at least 14 px";
+    EXPECT_GE(text.left, left);
+    EXPECT_LE(text.right, right);
+    EXPECT_GE(text.top, top);
+    EXPECT_LE(text.bottom, bottom);
 }
 
 TEST_F(GameViewRenderTest, LevelBadgeDigitsOnABoardCellAreAtLeastSixteenPixelsHigh) {

@@ -116,6 +116,10 @@ TEST(LayoutTest, BrokenLayoutsNameTheFileAndTheField) {
         {"required operation unbound", [&](json& d) { row(d, "Close").erase("Click"); }, "Elements",
          "operation 'Close'"},
         {"fill above one", [&](json& d) { row(d, "Bar")["Fill"] = 2; }, "Elements[6].Fill", "between 0 and 1"},
+        {"rounded picture with art", [&](json& d) { row(d, "Board")["CornerRadius"] = 0.2; }, "Elements[0].CornerRadius",
+         "no Sprite"},
+        {"negative corner", [&](json& d) { row(d, "Board").erase("Sprite"); row(d, "Board")["CornerRadius"] = -1; },
+         "Elements[0].CornerRadius", "negative"},
     };
     for (const Case& c : cases) {
         json document = Panel();

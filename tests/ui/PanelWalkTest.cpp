@@ -13,6 +13,7 @@
 #include "frame/ApplicationManager.h"
 #include "tests/harness/GameHarness.h"
 #include "tests/harness/PanelWalk.h"
+#include "ui/ToastView.h"
 
 namespace {
 
@@ -35,8 +36,17 @@ TEST(PanelWalkTest, EveryPanelDrawsShowsACloseControlInTheWindowAndGivesTheBoard
         opener.open(game);
         engine::Component* panel = OpenPanel(game);
         if (!panel) {
-            // Panels that are not in the game yet: the button must not lock the board either.
+            // Panels that are not in the game yet: the button must not lock the board, and
+            // it must say on screen why nothing opened.
             EXPECT_TRUE(game.Board()->_IsTouchReady) << "the board is locked with no panel open";
+            // Its alert has had its time while the walk waited: press once more and look.
+            if (!opener.press) continue;
+            opener.press(game);
+            game.RunFrames(2);
+            engine::GameObject* toast = engine::GameObject::Find("ToastView");
+            ASSERT_NE(toast, nullptr);
+            EXPECT_FALSE(toast->GetComponent<ToastView>()->ShownText().empty())
+                << "the button opened nothing and said nothing";
             continue;
         }
         opened.insert(panel->gameObject()->name());

@@ -181,12 +181,13 @@ TEST(UIGameManagerSceneTest, LockedPanelsNameTheLevelTheyNeed) {
     EXPECT_EQ(scene.LastAlert(), "Reach level 3 to unlock this!");
     EXPECT_EQ(scene.ButtonSounds(), 3);
 
-    // At level 3 both open (their panels are not in this scene): no alert.
+    // At level 3 the level no longer stops them; their panels are not in the game yet,
+    // which is what the player is told instead.
     PlayerData::Level = 3;
-    const std::size_t alerts = scene.AlertCount();
     scene.game.Tap(scene.At(scene.Hud().transform_icon_lucky_wheel));
+    EXPECT_EQ(scene.LastAlert(), "Coming soon!");
     scene.game.Tap(scene.At("Mission"));
-    EXPECT_EQ(scene.AlertCount(), alerts);
+    EXPECT_EQ(scene.LastAlert(), "Coming soon!");
 }
 
 TEST(UIGameManagerSceneTest, LockedHudIgnoresPanelButtonsButStillSellsCars) {

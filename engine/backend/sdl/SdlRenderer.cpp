@@ -287,7 +287,7 @@ void SdlRenderer::DrawText(const Text& text, float alpha) {
     // scale (punches, pops) only stretches it.
     const int pixels = static_cast<int>(std::lround(text.fontSize * ppu_));
     const SdlTextCache::Box box{static_cast<int>(std::floor(std::max(text.box.x, 0.0f) * ppu_)),
-                                static_cast<int>(std::floor(std::max(text.box.y, 0.0f) * ppu_))};
+                                static_cast<int>(std::floor(std::max(text.box.y, 0.0f) * ppu_)), text.wrap};
     const SdlTextCache::Rendered* r =
         texts_.Get(text.GetInstanceID(), text.version(), text.text(), pixels, align, box);
     if (!r) return;

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -97,6 +98,7 @@ bool SdlTextCache::Measure(TTF_Font* font, const std::string& text, int& width, 
 
 int SdlTextCache::FittedSize(int fontIndex, const std::string& text, int pixelSize, Box box) {
     if (box.width <= 0 && box.height <= 0) return pixelSize;
+    if (box.wrap && box.width > 0) return FittedWrappedSize(fontIndex, text, pixelSize, box);
     // Glyph sizes do not scale exactly with the font size: scale down, then step down
     // until it fits; a handful of measurements at most, and only when the text changes.
     for (int tries = 0; pixelSize > kMinPixelSize && tries < 8; ++tries) {
@@ -109,6 +111,26 @@ int SdlTextCache::FittedSize(int fontIndex, const std::string& text, int pixelSi
         float scale = 1;
         if (wide) scale = std::min(scale, static_cast<float>(box.width) / static_cast<float>(width));
         if (tall) scale = std::min(scale, static_cast<float>(box.height) / static_cast<float>(height));
+        const int next = static_cast<int>(static_cast<float>(pixelSize) * scale);
+        pixelSize = std::max(kMinPixelSize, std::min(next, pixelSize - 1));
+    }
+    return pixelSize;
+}
+
+int SdlTextCache::FittedWrappedSize(int fontIndex, const std::string& text, int pixelSize, Box box) {
+    if (box.height <= 0) return pixelSize;
+    // SDL_ttf measures no wrapped text, so each try lays it out; only when the text changes.
+    for (int tries = 0; pixelSize > kMinPixelSize && tries < 8; ++tries) {
+        TTF_Font* font = Font(fontIndex, pixelSize);
+        if (!font) break;
+        SDL_Surface* laid = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                           static_cast<Uint32>(box.width));
+        if (!laid) break;
+        const int height = laid->h;
+        SDL_FreeSurface(laid);
+        if (height <= box.height) break;
+        // Fewer, wider lines as the size drops: the area shrinks with the square of the size.
+        const float scale = std::sqrt(static_cast<float>(box.height) / static_cast<float>(height));
         const int next = static_cast<int>(static_cast<float>(pixelSize) * scale);
         pixelSize = std::max(kMinPixelSize, std::min(next, pixelSize - 1));
     }
@@ -128,7 +150,8 @@ bool SdlTextCache::Render(Entry& entry, const std::string& text) {
                                   : entry.align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                 : TTF_WRAPPED_ALIGN_CENTER);
     // White, so the draw colour can tint it.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    const Uint32 wrapLength = entry.box.wrap && entry.box.width > 0 ? static_cast<Uint32>(entry.box.width) : 0;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapLength);
     ++renderCount_;
     if (!surface) return false;
     entry.rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);

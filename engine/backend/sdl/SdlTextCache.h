@@ -28,9 +28,12 @@ public:
         int width = 0, height = 0;  // pixels
         int pixelSize = 0;          // the font size it was drawn at (below the asked one when fitted)
     };
-    // The largest width and height a text may take, pixels; 0: no limit that way.
+    // The largest width and height a text may take, pixels; 0: no limit that way. A
+    // wrapped text breaks into lines at the width first and shrinks only when the lines
+    // are taller than the box.
     struct Box {
         int width = 0, height = 0;
+        bool wrap = false;
         bool operator==(const Box&) const = default;
     };
     static constexpr int kMinPixelSize = 4;
@@ -84,6 +87,7 @@ private:
     static bool Measure(TTF_Font* font, const std::string& text, int& width, int& height);
     // The largest pixel size up to `pixelSize` at which `text` fits `box`.
     int FittedSize(int fontIndex, const std::string& text, int pixelSize, Box box);
+    int FittedWrappedSize(int fontIndex, const std::string& text, int pixelSize, Box box);
 
     SDL_Renderer* renderer_;
     std::string fontFiles_[2];  // Latin, CJK
