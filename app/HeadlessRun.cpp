@@ -18,7 +18,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
-#include "engine/services/Clock.h"
 #include "engine/services/DataFolderLock.h"
 #include "engine/services/Services.h"
 #include "frame/ApplicationManager.h"
@@ -181,8 +180,8 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
 
     // Simulated time: the UTC clock moves with the frames, so time stamps written by
     // the run agree with the seconds it simulated.
-    engine::TestClock clock(engine::SystemClock().UtcNow());
-    engine::Clock::Install(&clock);
+    engine::TestClock* clock =
+        engine::Services::Install(std::make_unique<engine::TestClock>(engine::SystemClock().UtcNow()));
 
     int exitCode = 0;
     {
@@ -194,7 +193,7 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
         double elapsed = 0;
         double nextProgress = options.every > 0 ? options.every : -1;
         backend.SetAfterFrame([&] {
-            clock.Advance(std::chrono::duration<double>(backend.step()));
+            clock->Advance(std::chrono::duration<double>(backend.step()));
             engine::Services::PollAll();
             elapsed += backend.step();
             if (nextProgress > 0 && elapsed + 1e-9 >= nextProgress) {
@@ -229,7 +228,7 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
         // Leaving is leaving, however the run ended: the game stores what a quit stores.
         world.SendApplicationQuit();
     }
-    engine::Clock::Install(nullptr);
+    engine::Services::Install(std::make_unique<engine::SystemClock>());
     return exitCode;
 }
 

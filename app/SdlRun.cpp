@@ -12,8 +12,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
-#include "engine/services/Audio.h"
-#include "engine/services/Clipboard.h"
 #include "engine/services/Services.h"
 
 namespace carmerge {
@@ -34,8 +32,8 @@ void SetIfUnset(const char* name, const char* value) {
 // Puts the platform services back as they were, also when the run throws.
 struct ServicesGuard {
     ~ServicesGuard() {
-        engine::Audio::Reset();
-        engine::Clipboard::Reset();
+        engine::Services::Install(std::make_unique<engine::NullAudio>());
+        engine::Services::Install(std::make_unique<engine::MemoryClipboard>());
     }
 };
 
@@ -73,10 +71,10 @@ int RunSdl(const SdlRunOptions& options) {
         std::fprintf(stderr, "carmerge: %s\n", e.what());
         return 1;
     }
-    engine::Clipboard::Install(std::make_unique<engine::SdlClipboard>());
+    engine::Services::Install(std::make_unique<engine::SdlClipboard>());
     if (!options.mute) {
         if (auto audio = engine::SdlAudio::Open(engine::DataPath("sound/recipes.json"))) {
-            engine::Audio::Install(std::move(audio));
+            engine::Services::Install(std::move(audio));
         }
     }
     engine::SdlBackend* running = backend.get();

@@ -22,10 +22,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
-#include "engine/services/Clock.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
 #include "frame/GameData.h"
+#include "frame/ProcessState.h"
 #include "income/GameMovingManager.h"
 #include "state/PlayerData.h"
 
@@ -34,11 +34,11 @@ namespace {
 // The game scene with a player at the top level, a full board and a full track.
 class FullScene {
 public:
-    explicit FullScene(bool filesOnDisk)
-        : clock_(std::chrono::system_clock::time_point(std::chrono::seconds(1710408413))) {
+    explicit FullScene(bool filesOnDisk) {
         char pattern[] = "/tmp/carmerge-bench-XXXXXX";
         if (!mkdtemp(pattern)) std::abort();
         root_ = pattern;
+        ResetProcessState();
         engine::SetDataRoot(std::filesystem::path(CARMERGE_SOURCE_DIR) / "data");
         engine::Services::Install(std::make_unique<engine::Settings>(
             std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"},
@@ -51,7 +51,8 @@ public:
         } else {
             engine::Services::Install(std::make_unique<engine::MemoryStorage>());
         }
-        engine::Clock::Install(&clock_);
+        clock_ = engine::Services::Install(
+            std::make_unique<engine::TestClock>(std::chrono::system_clock::time_point(std::chrono::seconds(1710408413))));
         engine::Log().set_level(spdlog::level::off);
 
         data_ = std::make_shared<carmerge::SceneData>(carmerge::SceneData::Load());
@@ -63,7 +64,7 @@ public:
         PlayerData::SaveTutorial(GameManager::kTutorialHowToPlayGame, 1);
 
         backend_ = std::make_unique<engine::HeadlessBackend>(*world_);
-        backend_->SetAfterFrame([this] { clock_.Advance(std::chrono::duration<double>(backend_->step())); });
+        backend_->SetAfterFrame([this] { clock_->Advance(std::chrono::duration<double>(backend_->step())); });
         carmerge::GameScene::Register(data_);
         engine::SceneManager::LoadScene(std::string(carmerge::GameScene::kSceneName));
         backend_->RunFrame();
@@ -94,9 +95,7 @@ public:
     ~FullScene() {
         backend_.reset();
         world_.reset();
-        engine::Clock::Install(nullptr);
-        engine::Services::Reset();
-        engine::SetDataRoot({});
+        ResetProcessState();
         std::filesystem::remove_all(root_);
     }
 
@@ -105,7 +104,7 @@ public:
 
 private:
     std::filesystem::path root_;
-    engine::TestClock clock_;
+    engine::TestClock* clock_ = nullptr;  // owned by the registry
     std::shared_ptr<carmerge::SceneData> data_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::HeadlessBackend> backend_;

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
+#include "frame/ProcessState.h"
 #include "state/DataHelper.h"
 
 namespace {
@@ -30,6 +31,7 @@ public:
         std::string pattern = std::string(base ? base : "/tmp") + "/bench-store-XXXXXX";
         if (!mkdtemp(pattern.data())) std::abort();
         dir_ = pattern;
+        ResetProcessState();
         Services::Install(std::make_unique<engine::Settings>(
             std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"},
                                                {"store_iv", "Wp3kRt9mQx2bLv7N"},
@@ -42,14 +44,12 @@ public:
             Services::Install(std::make_unique<engine::MemoryStorage>());
         }
         engine::Log().set_level(spdlog::level::warn);  // the store logs every read and write
-        DataHelper::ResetForTests();
         DataHelper::Document& document = DataHelper::GetData();
         for (int i = 0; i < keys; ++i) document["ItemStatic-" + std::to_string(i % 6) + "-" + std::to_string(i)] = i;
         DataHelper::SetData();
     }
     ~StoreFixture() {
-        DataHelper::ResetForTests();
-        Services::Reset();
+        ResetProcessState();
         std::filesystem::remove_all(dir_);
     }
 

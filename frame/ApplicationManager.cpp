@@ -9,8 +9,6 @@
 #include "engagement/MoreCashManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/services/Links.h"
-#include "engine/services/Preferences.h"
 #include "engine/services/Services.h"
 #include "frame/ActionManagerExtension.h"
 #include "frame/Contains.h"
@@ -281,8 +279,8 @@ void ApplicationManager::AddMultiRewardCoins(int time) {
 
 void ApplicationManager::OpenUrlStore() {
     const std::string pattern = engine::Services::Settings().GetString("store_link", kDefaultStoreLink);
-    engine::Links::Current().Open(
+    engine::Services::Links().Open(
         StringExtensions::Format(pattern, engine::Services::Device().ApplicationIdentifier()));
 }
 
-void ApplicationManager::ClearPlayerData() { engine::Preferences::Current().DeleteAll(); }
+void ApplicationManager::ClearPlayerData() { engine::Services::Preferences().DeleteAll(); }

@@ -27,3 +27,13 @@ std::string Contains::LastVersionUpdate() {
 }
 
 void Contains::SetLastVersionUpdate(const std::string& value) { DataHelper::SetString(KeyVersionUpdate, value); }
+
+void Contains::ResetForTests() {
+    StartIndexPoint = 0;
+    ExpNeedReach = 0;
+    NumberTimeOpenShop = 0;
+    LastTimeShowFSAShop = 0;
+    time_to_push = kDefaultTimeToPush;
+    MultiRewardFromCoins = 0;
+    MultiRewardFromSpeed = 0;
+}

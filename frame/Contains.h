@@ -27,12 +27,16 @@ public:
     static void SetLastVersionUpdate(const std::string& value);
 
     static constexpr float ShakeScale = 0.2f;
+    static constexpr int kDefaultTimeToPush = 36000;  // seconds after midnight
+
+    // The shared values below back to their process-start values.
+    static void ResetForTests();
 
     inline static int StartIndexPoint = 0;         // path point where cars join the track
     inline static int ExpNeedReach = 0;            // experience needed for the next level
     inline static int NumberTimeOpenShop = 0;      // shop openings, for the shop interstitial
     inline static double LastTimeShowFSAShop = 0;  // when the shop interstitial last showed
-    inline static int time_to_push = 36000;        // seconds after midnight for the retention push
+    inline static int time_to_push = kDefaultTimeToPush;  // seconds after midnight for the retention push
     inline static float MultiRewardFromCoins = 0;  // more-cash earning multiplier
     inline static float MultiRewardFromSpeed = 0;  // timed coin multiplier
 };

@@ -17,6 +17,12 @@ void GameConfig::InitConfig(const LevelData& levelData, const ItemNodeGroupData&
     _MaxLevelItem = itemNodeGroupData.GetMaxLevel();
 }
 
+void GameConfig::ResetForTests() {
+    _DiamondBuySpeedUp = 0;
+    _MaxLevel = 0;
+    _MaxLevelItem = 0;
+}
+
 std::string GameConfig::VersionLabel() {
     return engine::Services::Settings().GetString("version_label", kDefaultVersionLabel);
 }

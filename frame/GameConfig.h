@@ -18,6 +18,9 @@ public:
     // the setting "version_label".
     static std::string VersionLabel();
 
+    // The start-up values back to 0, as before InitConfig.
+    static void ResetForTests();
+
     inline static int _DiamondBuySpeedUp = 0;  // diamond price of a speed-up
     inline static int _MaxLevel = 0;           // highest player level
     inline static int _MaxLevelItem = 0;       // highest item level, cannot be merged further

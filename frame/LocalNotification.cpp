@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "engine/core/Log.h"
-#include "engine/services/Clock.h"
 #include "engine/services/Services.h"
 #include "frame/Contains.h"
 #include "ui/ApplicationLanguage.h"
@@ -34,7 +33,7 @@ engine::LocalNotification RetentionNotification(const std::string& title, const 
 
 double LocalNotification::SecondsUntilEndOfLocalDay() {
     using namespace std::chrono;
-    const engine::IClock::TimePoint local = engine::Clock::LocalNow();
+    const engine::IClock::TimePoint local = engine::Services::Clock().LocalNow();
     const duration<double> sinceMidnight = local - floor<days>(local);
     return kEndOfDaySeconds - sinceMidnight.count();
 }

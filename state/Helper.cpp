@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/services/Services.h"
 #include "state/Unit.h"
 
 namespace {
@@ -185,7 +186,7 @@ std::string Helper::ConvertToTime(int time) {
     return fmt::format("{:02}:{:02}", time / kSecondsPerMinute, time % kSecondsPerMinute);
 }
 
-Helper::TimePoint Helper::GetUtcTime() { return engine::Clock::Current().UtcNow(); }
+Helper::TimePoint Helper::GetUtcTime() { return engine::Services::Clock().UtcNow(); }
 
 std::string Helper::GetUtcTimeString() { return ToTimeString(GetUtcTime()); }
 

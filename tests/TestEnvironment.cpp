@@ -4,8 +4,11 @@
 
 namespace {
 
+// $CARMERGE_TEST_DATA_HOME moves it: a run of a whole program beside the runs of its
+// single tests must not share their store.
 const bool kIsolatedDataHome = [] {
-    setenv("XDG_DATA_HOME", CARMERGE_BINARY_DIR "/test-data-home", 1);
+    const char* chosen = std::getenv("CARMERGE_TEST_DATA_HOME");
+    setenv("XDG_DATA_HOME", chosen && *chosen ? chosen : CARMERGE_BINARY_DIR "/test-data-home", 1);
     return true;
 }();
 

@@ -234,6 +234,13 @@ std::string ApplicationLanguage::GetRandomDescriptionNotification() {
     return GetRandomEntry(Text_description_notification);
 }
 
+void ApplicationLanguage::ClearTexts() {
+    for (const TextField& text : kTextFields) text.field->clear();
+    for (std::string& name : Text_label_item_name) name.clear();
+    Text_title_notification.clear();
+    Text_description_notification.clear();
+}
+
 std::vector<std::string_view> ApplicationLanguage::SingleKeys() {
     std::vector<std::string_view> keys;
     keys.reserve(std::size(kTextFields));

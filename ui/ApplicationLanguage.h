@@ -45,6 +45,9 @@ public:
     static std::string GetRandomTitleNotification();
     static std::string GetRandomDescriptionNotification();
 
+    // Every static text back to empty, as before any language was loaded.
+    static void ClearTexts();
+
     // The keys of the single static texts, in declaration order.
     static std::vector<std::string_view> SingleKeys();
 

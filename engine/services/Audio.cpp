@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/services/Services.h"
 
 namespace engine {
 
@@ -41,32 +42,15 @@ std::vector<std::string> NullAudio::Issued(AudioChannel channel) const {
     return names;
 }
 
-namespace {
-std::unique_ptr<IAudio>& Installed() {
-    static std::unique_ptr<IAudio> audio;
-    return audio;
-}
-}  // namespace
+void AudioSource::Play() { Services::Audio().Play(channel, clip, loop); }
 
-IAudio& Audio::Get() {
-    std::unique_ptr<IAudio>& audio = Installed();
-    if (!audio) audio = std::make_unique<NullAudio>();
-    return *audio;
-}
-
-void Audio::Install(std::unique_ptr<IAudio> audio) { Installed() = std::move(audio); }
-
-void Audio::Reset() { Installed() = std::make_unique<NullAudio>(); }
-
-void AudioSource::Play() { Audio::Get().Play(channel, clip, loop); }
-
-void AudioSource::Stop() { Audio::Get().Stop(channel); }
+void AudioSource::Stop() { Services::Audio().Stop(channel); }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot) {
-    if (!oneShot.empty()) Audio::Get().PlayOneShot(channel, oneShot);
+    if (!oneShot.empty()) Services::Audio().PlayOneShot(channel, oneShot);
 }
 
-bool AudioSource::isPlaying() const { return Audio::Get().IsPlaying(channel); }
+bool AudioSource::isPlaying() const { return Services::Audio().IsPlaying(channel); }
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
@@ -78,7 +62,7 @@ void AudioSource::SetMute(bool mute) {
     PushVolume();
 }
 
-void AudioSource::PushVolume() { Audio::Get().SetVolume(channel, mute_ ? 0.0f : volume_); }
+void AudioSource::PushVolume() { Services::Audio().SetVolume(channel, mute_ ? 0.0f : volume_); }
 
 void AudioSource::Fade(float target, float seconds, bool unscaledTime, std::function<void()> onComplete) {
     fading_ = true;

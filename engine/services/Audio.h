@@ -5,7 +5,7 @@
 //
 // AudioSource is the scene side of a channel: its volume, mute flag, current clip and a
 // volume fade on game or real time. Game code talks to AudioSource; AudioSource talks
-// to the installed IAudio. Main thread only.
+// to the installed IAudio (Services::Audio()). Main thread only.
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,15 +70,6 @@ private:
     };
     static int Index(AudioChannel channel) { return channel == AudioChannel::Music ? 1 : 0; }
     Channel channels_[2];
-};
-
-// The installed audio output; NullAudio until a backend installs its own.
-class Audio {
-public:
-    static IAudio& Get();
-    static void Install(std::unique_ptr<IAudio> audio);
-    // Back to a fresh NullAudio.
-    static void Reset();
 };
 
 // One audio channel on a scene object. Volume changes reach the output at once; a fade

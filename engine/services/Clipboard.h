@@ -1,7 +1,7 @@
 #pragma once
-// The system clipboard as text. The SDL backend installs the desktop clipboard; until
-// then (headless runs, tests) a clipboard in memory stands in. Main thread only.
-#include <memory>
+// The system clipboard as text (Services::Clipboard()). The SDL backend installs the
+// desktop clipboard; until then (headless runs, tests) a clipboard in memory stands in.
+// Main thread only.
 #include <string>
 
 namespace engine {
@@ -26,15 +26,6 @@ public:
 
 private:
     std::string text_;
-};
-
-// The installed clipboard; a MemoryClipboard until a backend installs its own.
-class Clipboard {
-public:
-    static IClipboard& Get();
-    static void Install(std::unique_ptr<IClipboard> clipboard);
-    // Back to a fresh MemoryClipboard.
-    static void Reset();
 };
 
 }  // namespace engine

@@ -13,18 +13,4 @@ std::chrono::seconds SystemClock::LocalOffset() const {
     return std::chrono::seconds(local.tm_gmtoff);
 }
 
-namespace {
-const SystemClock kSystemClock;
-const IClock* gInstalled = nullptr;
-}  // namespace
-
-namespace Clock {
-const IClock& Current() { return gInstalled ? *gInstalled : kSystemClock; }
-void Install(const IClock* clock) { gInstalled = clock; }
-IClock::TimePoint LocalNow() {
-    const IClock& c = Current();
-    return c.UtcNow() + c.LocalOffset();
-}
-}  // namespace Clock
-
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // The wall clock every time stamp and elapsed-time rule reads. Game code asks the
-// current clock (Clock::Current()); tests install a TestClock and move it.
+// installed clock (Services::Clock()); tests install a TestClock and move it.
 #include <chrono>
 
 namespace engine {
@@ -13,6 +13,8 @@ public:
     virtual TimePoint UtcNow() const = 0;
     // Offset of local time from UTC at the current moment (seconds east of UTC).
     virtual std::chrono::seconds LocalOffset() const = 0;
+    // Current local time (UTC now plus the local offset) as a time point.
+    TimePoint LocalNow() const { return UtcNow() + LocalOffset(); }
 };
 
 // The system clock with the process time zone.
@@ -39,14 +41,5 @@ private:
     TimePoint now_;
     std::chrono::seconds offset_;
 };
-
-namespace Clock {
-// The installed clock; the system clock unless a test installed another.
-const IClock& Current();
-// Installs a clock (not owned); nullptr restores the system clock.
-void Install(const IClock* clock);
-// Current local time (UTC now plus the local offset) as a time point.
-IClock::TimePoint LocalNow();
-}  // namespace Clock
 
 }  // namespace engine

@@ -13,15 +13,6 @@ extern char** environ;
 
 namespace engine {
 
-namespace {
-
-std::unique_ptr<ILinks>& Installed() {
-    static std::unique_ptr<ILinks> links;
-    return links;
-}
-
-}  // namespace
-
 DesktopLinks::DesktopLinks(std::string opener) : opener_(std::move(opener)) {}
 
 bool DesktopLinks::IsSafeLink(const std::string& url) {
@@ -54,17 +45,5 @@ bool DesktopLinks::Open(const std::string& url) {
     }).detach();
     return true;
 }
-
-namespace Links {
-
-ILinks& Current() {
-    std::unique_ptr<ILinks>& links = Installed();
-    if (!links) links = std::make_unique<DesktopLinks>();
-    return *links;
-}
-
-void Install(std::unique_ptr<ILinks> links) { Installed() = std::move(links); }
-
-}  // namespace Links
 
 }  // namespace engine

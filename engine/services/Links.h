@@ -1,7 +1,6 @@
 #pragma once
 // Opening an external link (the store page, a web page) in the system's handler.
-// Game code asks the current service (Links::Current()); tests install a recording one.
-#include <memory>
+// Game code asks the installed service (Services::Links()); tests install a recording one.
 #include <string>
 #include <vector>
 
@@ -42,12 +41,5 @@ public:
     std::vector<std::string> opened;
     bool answer = true;
 };
-
-namespace Links {
-// The installed service; a DesktopLinks unless one was installed.
-ILinks& Current();
-// Replaces the service; nullptr restores the desktop one at the next use.
-void Install(std::unique_ptr<ILinks> links);
-}  // namespace Links
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/services/Clock.h"
+#include "engine/services/Services.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ namespace {
 
 long long UtcSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
-               Clock::Current().UtcNow().time_since_epoch())
+               Services::Clock().UtcNow().time_since_epoch())
         .count();
 }
 

@@ -4,7 +4,6 @@
 // player document is not one of them.
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 
 namespace engine {
@@ -37,13 +36,5 @@ public:
 
     std::map<std::string, std::string> entries;
 };
-
-namespace Preferences {
-// The installed preferences; DesktopPreferences in the data directory unless one was
-// installed.
-IPreferences& Current();
-// Replaces them; nullptr restores the desktop ones at the next use.
-void Install(std::unique_ptr<IPreferences> preferences);
-}  // namespace Preferences
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/services/Services.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/data/DataLoader.h"
 
@@ -7,6 +9,7 @@ namespace engine {
 
 namespace {
 
+// Settings come first so they are destroyed last: other services may read them.
 struct Installed {
     std::unique_ptr<::engine::Settings> settings;
     std::unique_ptr<IDevice> device;
@@ -15,6 +18,11 @@ struct Installed {
     std::unique_ptr<IToasts> toasts;
     std::unique_ptr<INotifications> notifications;
     std::unique_ptr<::engine::Localization> localization;
+    std::unique_ptr<IClock> clock;
+    std::unique_ptr<ILinks> links;
+    std::unique_ptr<IPreferences> preferences;
+    std::unique_ptr<IAudio> audio;
+    std::unique_ptr<IClipboard> clipboard;
 };
 
 Installed& Registry() {
@@ -88,23 +96,61 @@ INotifications& Services::Notifications() {
     return *slot;
 }
 
-void Services::Install(std::unique_ptr<::engine::Settings> settings) {
-    Registry().settings = std::move(settings);
-}
-void Services::Install(std::unique_ptr<IDevice> device) { Registry().device = std::move(device); }
-void Services::Install(std::unique_ptr<IStorage> storage) {
-    Registry().storage = std::move(storage);
-}
-void Services::Install(std::unique_ptr<IPermissions> permissions) {
-    Registry().permissions = std::move(permissions);
-}
-void Services::Install(std::unique_ptr<IToasts> toasts) { Registry().toasts = std::move(toasts); }
-void Services::Install(std::unique_ptr<INotifications> notifications) {
-    Registry().notifications = std::move(notifications);
+const IClock& Services::Clock() {
+    auto& slot = Registry().clock;
+    if (!slot) slot = std::make_unique<SystemClock>();
+    return *slot;
 }
 
-void Services::Install(std::unique_ptr<::engine::Localization> localization) {
+ILinks& Services::Links() {
+    auto& slot = Registry().links;
+    if (!slot) slot = std::make_unique<DesktopLinks>();
+    return *slot;
+}
+
+IPreferences& Services::Preferences() {
+    auto& slot = Registry().preferences;
+    if (!slot) {
+        slot = std::make_unique<DesktopPreferences>(DataDirectory(Settings()) / "preferences.json");
+    }
+    return *slot;
+}
+
+IAudio& Services::Audio() {
+    auto& slot = Registry().audio;
+    if (!slot) slot = std::make_unique<NullAudio>();
+    return *slot;
+}
+
+IClipboard& Services::Clipboard() {
+    auto& slot = Registry().clipboard;
+    if (!slot) slot = std::make_unique<MemoryClipboard>();
+    return *slot;
+}
+
+void Services::Put(std::unique_ptr<::engine::Settings> settings) {
+    Registry().settings = std::move(settings);
+}
+void Services::Put(std::unique_ptr<IDevice> device) { Registry().device = std::move(device); }
+void Services::Put(std::unique_ptr<IStorage> storage) { Registry().storage = std::move(storage); }
+void Services::Put(std::unique_ptr<IPermissions> permissions) {
+    Registry().permissions = std::move(permissions);
+}
+void Services::Put(std::unique_ptr<IToasts> toasts) { Registry().toasts = std::move(toasts); }
+void Services::Put(std::unique_ptr<INotifications> notifications) {
+    Registry().notifications = std::move(notifications);
+}
+void Services::Put(std::unique_ptr<::engine::Localization> localization) {
     Registry().localization = std::move(localization);
+}
+void Services::Put(std::unique_ptr<IClock> clock) { Registry().clock = std::move(clock); }
+void Services::Put(std::unique_ptr<ILinks> links) { Registry().links = std::move(links); }
+void Services::Put(std::unique_ptr<IPreferences> preferences) {
+    Registry().preferences = std::move(preferences);
+}
+void Services::Put(std::unique_ptr<IAudio> audio) { Registry().audio = std::move(audio); }
+void Services::Put(std::unique_ptr<IClipboard> clipboard) {
+    Registry().clipboard = std::move(clipboard);
 }
 
 void Services::PollAll() {
@@ -112,6 +158,10 @@ void Services::PollAll() {
     if (auto& permissions = Registry().permissions) permissions->Poll();
 }
 
-void Services::Reset() { Registry() = Installed(); }
+void Services::Reset() {
+    // The registry is empty before the old services go, and they go in reverse order
+    // of the slots, the settings last.
+    Installed dropped = std::exchange(Registry(), Installed());
+}
 
 }  // namespace engine

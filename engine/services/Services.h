@@ -1,6 +1,6 @@
 #pragma once
-// Where game code finds the platform services. Each accessor returns the installed
-// service, creating the desktop one on first use:
+// The one place every platform service is reached. Each accessor returns the installed
+// service, creating the default one on first use:
 //   Settings       data/settings.json (under the data root), environment, Set calls
 //   Device         DesktopDevice from the settings
 //   Storage        DesktopStorage in DataDirectory(settings)
@@ -9,15 +9,25 @@
 //   Toasts         DesktopToasts
 //   Notifications  DesktopNotifications journaling to <data dir>/notifications.jsonl
 //   Localization   tables from <data root>/lang (loaded by its first user)
+//   Clock          SystemClock
+//   Links          DesktopLinks (xdg-open)
+//   Preferences    DesktopPreferences in <data dir>/preferences.json
+//   Audio          NullAudio (the SDL backend installs its own)
+//   Clipboard      MemoryClipboard (the SDL backend installs its own)
 // Desktop services read the settings when they are created, so settings changes (the
-// command line) come first. Tests install fakes and call Reset() afterwards.
+// command line) come first. Tests call Reset() and then install their fakes.
 // Main thread only.
 #include <memory>
 
+#include "engine/services/Audio.h"
+#include "engine/services/Clipboard.h"
+#include "engine/services/Clock.h"
 #include "engine/services/Device.h"
+#include "engine/services/Links.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Notifications.h"
 #include "engine/services/Permissions.h"
+#include "engine/services/Preferences.h"
 #include "engine/services/Settings.h"
 #include "engine/services/Storage.h"
 #include "engine/services/Toasts.h"
@@ -33,21 +43,42 @@ public:
     static IToasts& Toasts();
     static INotifications& Notifications();
     static ::engine::Localization& Localization();
+    static const IClock& Clock();
+    static ILinks& Links();
+    static IPreferences& Preferences();
+    static IAudio& Audio();
+    static IClipboard& Clipboard();
 
-    // Replaces one service; the previous one is destroyed.
-    static void Install(std::unique_ptr<::engine::Settings> settings);
-    static void Install(std::unique_ptr<IDevice> device);
-    static void Install(std::unique_ptr<IStorage> storage);
-    static void Install(std::unique_ptr<IPermissions> permissions);
-    static void Install(std::unique_ptr<IToasts> toasts);
-    static void Install(std::unique_ptr<INotifications> notifications);
-    static void Install(std::unique_ptr<::engine::Localization> localization);
+    // Replaces the service whose interface T implements; the previous one is destroyed.
+    // Returns the installed object, so a caller can keep driving the fake it handed
+    // over (move a TestClock, read a RecordingLinks). An empty pointer drops the
+    // service: the next use creates the default one again.
+    template <class T>
+    static T* Install(std::unique_ptr<T> service) {
+        T* installed = service.get();
+        Put(std::move(service));
+        return installed;
+    }
 
     // Once per frame: delivers the answers services have queued (permissions).
     static void PollAll();
 
-    // Drops every service; the next use creates the desktop ones again.
+    // Drops every service; the next use creates the default ones again.
     static void Reset();
+
+private:
+    static void Put(std::unique_ptr<::engine::Settings> settings);
+    static void Put(std::unique_ptr<IDevice> device);
+    static void Put(std::unique_ptr<IStorage> storage);
+    static void Put(std::unique_ptr<IPermissions> permissions);
+    static void Put(std::unique_ptr<IToasts> toasts);
+    static void Put(std::unique_ptr<INotifications> notifications);
+    static void Put(std::unique_ptr<::engine::Localization> localization);
+    static void Put(std::unique_ptr<IClock> clock);
+    static void Put(std::unique_ptr<ILinks> links);
+    static void Put(std::unique_ptr<IPreferences> preferences);
+    static void Put(std::unique_ptr<IAudio> audio);
+    static void Put(std::unique_ptr<IClipboard> clipboard);
 };
 
 }  // namespace engine

@@ -13,12 +13,7 @@
 #include "app/ScriptCommands.h"
 #include "engine/data/DataLoader.h"
 #include "engine/services/Services.h"
-#include "frame/ApplicationManager.h"
-#include "state/DataHelper.h"
-#include "state/NativeHelper.h"
-#include "state/PermissionsHelper.h"
-#include "state/PlayerData.h"
-#include "state/SDCardHelper.h"
+#include "frame/ProcessState.h"
 
 namespace {
 
@@ -160,23 +155,17 @@ protected:
         char pattern[] = "/tmp/carmerge-run-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
-        engine::SetDataRoot(std::filesystem::path(CARMERGE_SOURCE_DIR) / "data");
+        NewProcess();
     }
     void TearDown() override {
-        NewProcess();
-        engine::SetDataRoot({});
+        ResetProcessState();
         std::filesystem::remove_all(root_);
     }
 
+    // Every run starts as a process of its own would, on the shipped data files.
     static void NewProcess() {
-        engine::Services::Reset();
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
-        // The previous run's quit marked the plugin wrappers as quitting.
-        TolvHelper::SDCardHelper::ResetQuitFlag();
-        TolvHelper::NativeHelper::ResetQuitFlag();
-        TolvHelper::PermissionsHelper::ResetQuitFlag();
-        ApplicationManager::IsGameReady = false;
+        ResetProcessState();
+        engine::SetDataRoot(std::filesystem::path(CARMERGE_SOURCE_DIR) / "data");
     }
 
     // Runs with the given options; returns the exit code and fills what was printed.

@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
 #include "engine/services/Services.h"
+#include "frame/ProcessState.h"
 #include "state/DataHelper.h"
 #include "state/Helper.h"
 #include "state/PlayerData.h"
@@ -52,9 +53,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
         store_ = root_ / "store";
+        ResetProcessState();
     }
     void TearDown() override {
-        ForgetStore();
+        ResetProcessState();
         std::filesystem::remove_all(root_);
     }
 
@@ -67,7 +69,7 @@ protected:
     }
 
     SavedPlayer ReadStore() {
-        ForgetStore();
+        ResetProcessState();
         engine::SetDataRoot(carmerge::testing::ShippedDataRoot());
         auto settings = std::make_unique<engine::Settings>(
             engine::Settings::FromFile(engine::Settings::DefaultFile(), nullptr));
@@ -81,15 +83,8 @@ protected:
             saved.coinUnit = PlayerData::CoinUnit;
             saved.timeOnline = DataHelper::GetString(PlayerData::KeyTimeOnline, "");
         }
-        ForgetStore();
+        ResetProcessState();
         return saved;
-    }
-
-    static void ForgetStore() {
-        engine::Services::Reset();
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
-        engine::SetDataRoot({});
     }
 
     std::filesystem::path root_;

@@ -20,7 +20,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Camera.h"
-#include "engine/services/Clock.h"
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
 #include "engine/services/Storage.h"
@@ -30,6 +29,7 @@
 #include "frame/PoolEnums.h"
 #include "frame/PoolManager.h"
 #include "frame/PoolRegister.h"
+#include "frame/ProcessState.h"
 #include "state/DataHelper.h"
 #include "state/PlayerData.h"
 #include "tests/board/TestStore.h"
@@ -99,12 +99,11 @@ protected:
     static constexpr int kCar = static_cast<int>(PoolEnums::PoolId::BaseItemGrid);
 
     void SetUp() override {
+        ResetProcessState();
         InstallTestStore("/tmp/board-test-XXXXXX", dir_);
         if (HasFatalFailure()) return;
-        engine::Clock::Install(&clock_);
+        clock_ = engine::Services::Install(std::make_unique<engine::TestClock>(kStartTime));
         NewWorld();
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
         PlayerData::Load();
         PlayerData::Level = 1;
         GameConfig::_MaxLevelItem = catalogue_.GetMaxLevel();
@@ -113,11 +112,7 @@ protected:
     void TearDown() override {
         backend_.reset();
         world_.reset();
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
-        GameConfig::_MaxLevelItem = 0;
-        engine::Clock::Install(nullptr);
-        engine::Services::Reset();
+        ResetProcessState();
         std::filesystem::remove_all(dir_.parent_path());
     }
 
@@ -229,7 +224,8 @@ protected:
     static constexpr engine::Vector3 kTrack{0, 5, 0};
 
     std::filesystem::path dir_;
-    engine::TestClock clock_{std::chrono::system_clock::time_point(std::chrono::seconds(1710408413))};
+    static constexpr engine::IClock::TimePoint kStartTime{std::chrono::seconds(1710408413)};
+    engine::TestClock* clock_ = nullptr;  // owned by the registry
     int maxColumn_ = 4;
     ItemNodeGroupData catalogue_ = MakeCatalogue(6);
     LevelData levels_ = MakeLevels();

@@ -173,11 +173,6 @@ protected:
         GameConfig::_MaxLevel = 3;
         Contains::ExpNeedReach = 100;
     }
-    void TearDown() override {
-        GameConfig::_MaxLevel = 0;
-        Contains::ExpNeedReach = 0;
-        ActionSceneTest::TearDown();
-    }
 };
 
 TEST_F(ExpTest, ExperienceIsAddedAndSaved) {
@@ -220,7 +215,7 @@ TEST_F(ActionSceneTest, MultiRewardTimeIsCappedAndDrivesTheSpeedMultiplier) {
     const std::string stamp = PlayerData::_LastTimeMultiRewardCoins;
     EXPECT_EQ(stamp, Helper::GetUtcTimeString()) << "a new period starts from zero";
 
-    clock_.Advance(std::chrono::seconds(30));
+    clock_->Advance(std::chrono::seconds(30));
     actions_->SetMultiRewardCoins(90);
     EXPECT_EQ(PlayerData::TotalTimeMultiRewardCoins, 120);
     EXPECT_EQ(PlayerData::_LastTimeMultiRewardCoins, stamp) << "a running period keeps its start";

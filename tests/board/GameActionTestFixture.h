@@ -21,7 +21,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/services/Clock.h"
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
 #include "engine/services/Storage.h"
@@ -32,6 +31,7 @@
 #include "frame/PoolEnums.h"
 #include "frame/PoolManager.h"
 #include "frame/PoolRegister.h"
+#include "frame/ProcessState.h"
 #include "income/EarningManager.h"
 #include "state/DataHelper.h"
 #include "state/PlayerData.h"
@@ -85,29 +85,21 @@ inline EquipmentData EarningEquipment() {
 class ActionSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProcessState();
         InstallTestStore("/tmp/action-test-XXXXXX", dir_);
         if (HasFatalFailure()) return;
-        engine::Clock::Install(&clock_);
+        clock_ = engine::Services::Install(std::make_unique<engine::TestClock>(kStartTime));
         world_ = std::make_unique<engine::World>();
         world_->MakeCurrent();
         backend_ = std::make_unique<engine::HeadlessBackend>(*world_);
         engine::Random::InitState(7);
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
         PlayerData::Load();
-        Contains::MultiRewardFromCoins = 0;
-        Contains::MultiRewardFromSpeed = 0;
     }
 
     void TearDown() override {
         backend_.reset();
         world_.reset();
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
-        Contains::MultiRewardFromCoins = 0;
-        Contains::MultiRewardFromSpeed = 0;
-        engine::Clock::Install(nullptr);
-        engine::Services::Reset();
+        ResetProcessState();
         std::filesystem::remove_all(dir_.parent_path());
     }
 
@@ -146,7 +138,8 @@ protected:
     void RunSeconds(double seconds) { backend_->RunSeconds(seconds); }
 
     std::filesystem::path dir_;
-    engine::TestClock clock_{std::chrono::system_clock::time_point(std::chrono::seconds(1710408413))};
+    static constexpr engine::IClock::TimePoint kStartTime{std::chrono::seconds(1710408413)};
+    engine::TestClock* clock_ = nullptr;  // owned by the registry
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::HeadlessBackend> backend_;
     GameData* data_ = nullptr;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +19,95 @@ using namespace engine;
 
 class ServicesTest : public ::testing::Test {
 protected:
+    void SetUp() override { Services::Reset(); }
     void TearDown() override { Services::Reset(); }
 };
+
+// One service as the registry hands it out: the fake a test installs, or the default
+// the registry creates at the first use.
+struct RegistryRow {
+    const char* service;
+    std::function<const void*()> installFake;  // the object installed
+    std::function<const void*()> current;      // the object the accessor hands out
+    std::function<bool()> isDefault;           // the accessor hands out the default kind
+};
+
+template <class Default, class Service>
+bool Is(Service& service) {
+    return dynamic_cast<Default*>(&service) != nullptr;
+}
+
+std::vector<RegistryRow> RegistryRows() {
+    return {
+        {"Settings",
+         [] { return Services::Install(std::make_unique<Settings>(std::map<std::string, std::string>{{"marker", "fake"}}, nullptr)); },
+         [] { return &Services::Settings(); },
+         [] { return Services::Settings().GetString("marker").empty(); }},
+        {"Device", [] { return Services::Install(std::make_unique<TestDevice>()); },
+         [] { return &Services::Device(); }, [] { return Is<DesktopDevice>(Services::Device()); }},
+        {"Storage", [] { return Services::Install(std::make_unique<MemoryStorage>()); },
+         [] { return &Services::Storage(); }, [] { return Is<DesktopStorage>(Services::Storage()); }},
+        {"Permissions", [] { return Services::Install(std::make_unique<ScriptedPermissions>("fail")); },
+         [] { return &Services::Permissions(); }, [] { return Is<DesktopPermissions>(Services::Permissions()); }},
+        {"Toasts", [] { return Services::Install(std::make_unique<RecordingToasts>()); },
+         [] { return &Services::Toasts(); }, [] { return Is<DesktopToasts>(Services::Toasts()); }},
+        {"Notifications", [] { return Services::Install(std::make_unique<RecordingNotifications>()); },
+         [] { return &Services::Notifications(); },
+         [] { return Is<DesktopNotifications>(Services::Notifications()); }},
+        {"Clock",
+         [] { return Services::Install(std::make_unique<TestClock>(IClock::TimePoint(std::chrono::seconds(1710408413)))); },
+         [] { return &Services::Clock(); }, [] { return Is<const SystemClock>(Services::Clock()); }},
+        {"Links", [] { return Services::Install(std::make_unique<RecordingLinks>()); },
+         [] { return &Services::Links(); }, [] { return Is<DesktopLinks>(Services::Links()); }},
+        {"Preferences", [] { return Services::Install(std::make_unique<MemoryPreferences>()); },
+         [] { return &Services::Preferences(); }, [] { return Is<DesktopPreferences>(Services::Preferences()); }},
+        // Audio and the clipboard default to the same kinds tests use: a used one is the fake.
+        {"Audio",
+         [] {
+             NullAudio* audio = Services::Install(std::make_unique<NullAudio>());
+             audio->Stop(AudioChannel::Music);
+             return audio;
+         },
+         [] { return &Services::Audio(); },
+         [] {
+             auto* audio = dynamic_cast<NullAudio*>(&Services::Audio());
+             return audio && audio->calls.empty();
+         }},
+        {"Clipboard",
+         [] {
+             MemoryClipboard* clipboard = Services::Install(std::make_unique<MemoryClipboard>());
+             clipboard->SetText("copied");
+             return clipboard;
+         },
+         [] { return &Services::Clipboard(); },
+         [] { return Is<MemoryClipboard>(Services::Clipboard()) && Services::Clipboard().GetText().empty(); }},
+    };
+}
+
+TEST_F(ServicesTest, EveryServiceIsInstalledReachedAndDroppedTheSameWay) {
+    for (const RegistryRow& row : RegistryRows()) {
+        SCOPED_TRACE(row.service);
+        EXPECT_TRUE(row.isDefault()) << "the default before any install";
+        const void* fake = row.installFake();
+        ASSERT_NE(fake, nullptr);
+        EXPECT_EQ(row.current(), fake) << "the accessor hands out what was installed";
+        EXPECT_FALSE(row.isDefault());
+        Services::Reset();
+        EXPECT_TRUE(row.isDefault()) << "Reset drops the fake";
+    }
+}
+
+TEST_F(ServicesTest, AnEmptyInstallDropsThatServiceOnly) {
+    TestClock* clock = Services::Install(std::make_unique<TestClock>(IClock::TimePoint(std::chrono::seconds(100))));
+    Services::Install(std::make_unique<RecordingLinks>());
+
+    EXPECT_EQ(Services::Install(std::unique_ptr<ILinks>()), nullptr);
+
+    EXPECT_NE(dynamic_cast<DesktopLinks*>(&Services::Links()), nullptr);
+    EXPECT_EQ(&Services::Clock(), clock);
+    clock->Advance(std::chrono::seconds(5));
+    EXPECT_EQ(Services::Clock().UtcNow(), IClock::TimePoint(std::chrono::seconds(105)));
+}
 
 TEST_F(ServicesTest, DesktopPermissionsGrantAndAnswerSuccessOnTheNextPoll) {
     DesktopPermissions permissions;

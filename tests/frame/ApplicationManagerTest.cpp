@@ -16,14 +16,12 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
-#include "engine/services/Clock.h"
-#include "engine/services/Links.h"
-#include "engine/services/Preferences.h"
 #include "engine/services/Services.h"
 #include "frame/ActionEventDispatcher.h"
 #include "frame/ActionManagerExtension.h"
 #include "frame/Contains.h"
 #include "frame/GameConfig.h"
+#include "frame/ProcessState.h"
 #include "state/DataHelper.h"
 #include "state/PlayerData.h"
 #include "ui/ApplicationLanguage.h"
@@ -81,6 +79,7 @@ RandomReward OneLevelOdds(int playerLevel, int itemLevel) {
 class ApplicationManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProcessState();
         engine::SetDataRoot(std::filesystem::path(CARMERGE_SOURCE_DIR) / "data");
         Services::Install(std::make_unique<engine::Settings>(
             std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"}, {"store_iv", "Wp3kRt9mQx2bLv7N"}},
@@ -97,12 +96,8 @@ protected:
         auto notifications = std::make_unique<engine::RecordingNotifications>();
         notifications_ = notifications.get();
         Services::Install(std::move(notifications));
-        auto links = std::make_unique<engine::RecordingLinks>();
-        links_ = links.get();
-        engine::Links::Install(std::move(links));
-        engine::Clock::Install(&clock_);
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
+        links_ = Services::Install(std::make_unique<engine::RecordingLinks>());
+        clock_ = Services::Install(std::make_unique<engine::TestClock>(kStartTime));
         PlayerData::Load();
 
         engine::GameObject::Create("Dispatcher")->AddComponent<ActionEventDispatcher>();
@@ -112,13 +107,7 @@ protected:
     void TearDown() override {
         backend_.reset();
         world_.reset();
-        engine::Links::Install(nullptr);
-        engine::Preferences::Install(nullptr);
-        engine::Clock::Install(nullptr);
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
-        Services::Reset();
-        engine::SetDataRoot({});
+        ResetProcessState();
     }
 
     // Created inactive, filled as the scene builder does, then started.
@@ -159,7 +148,8 @@ protected:
     // Freed before the services: the language component must not outlive its service.
     std::unique_ptr<engine::World> world_ = std::make_unique<engine::World>();
     std::unique_ptr<engine::HeadlessBackend> backend_ = std::make_unique<engine::HeadlessBackend>(*world_);
-    engine::TestClock clock_{std::chrono::system_clock::time_point(std::chrono::seconds(1710408413))};
+    static constexpr engine::IClock::TimePoint kStartTime{std::chrono::seconds(1710408413)};
+    engine::TestClock* clock_ = nullptr;  // owned by the registry
     engine::TestDevice* device_ = nullptr;
     engine::MemoryStorage* storage_ = nullptr;
     engine::RecordingToasts* toasts_ = nullptr;
@@ -474,7 +464,7 @@ TEST_F(ApplicationManagerTest, ClearPlayerDataEmptiesThePreferencesButNotTheDocu
     auto preferences = std::make_unique<engine::MemoryPreferences>();
     engine::MemoryPreferences* kept = preferences.get();
     kept->entries = {{"screen", "1"}, {"volume", "0.5"}};
-    engine::Preferences::Install(std::move(preferences));
+    Services::Install(std::move(preferences));
     PlayerData::Diamonds = 42;
     PlayerData::SaveDiamonds();
     ApplicationManager* manager = CreateManager();
@@ -488,7 +478,7 @@ TEST_F(ApplicationManagerTest, ClearPlayerDataEmptiesThePreferencesButNotTheDocu
 
 TEST_F(ApplicationManagerTest, PauseStoresTheTimeSchedulesRemindersAndStopsGameTime) {
     CreateManager();
-    clock_.Advance(std::chrono::seconds(100));
+    clock_->Advance(std::chrono::seconds(100));
 
     world_->SendApplicationPause(true);
 

@@ -14,10 +14,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/services/Clock.h"
 #include "engine/services/Services.h"
 #include "frame/Contains.h"
-#include "state/DataHelper.h"
+#include "frame/ProcessState.h"
 #include "ui/ApplicationLanguage.h"
 
 namespace {
@@ -37,6 +36,7 @@ engine::IClock::TimePoint Utc(long long epochSeconds) {
 class LocalNotificationTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProcessState();
         Services::Install(std::make_unique<engine::Settings>(
             std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"}, {"store_iv", "Wp3kRt9mQx2bLv7N"}},
             nullptr));
@@ -44,24 +44,15 @@ protected:
         auto notifications = std::make_unique<engine::RecordingNotifications>();
         notifications_ = notifications.get();
         Services::Install(std::move(notifications));
-        engine::Clock::Install(&clock_);
-        DataHelper::ResetForTests();
+        // 14 March 2024, 09:26:53 UTC.
+        clock_ = Services::Install(std::make_unique<engine::TestClock>(Utc(1710408413)));
         ApplicationLanguage::Text_title_notification = {"Come back!"};
         ApplicationLanguage::Text_description_notification = {"Your cars earned coins."};
-        Contains::time_to_push = 36000;
     }
 
-    void TearDown() override {
-        ApplicationLanguage::Text_title_notification.clear();
-        ApplicationLanguage::Text_description_notification.clear();
-        Contains::time_to_push = 36000;
-        engine::Clock::Install(nullptr);
-        DataHelper::ResetForTests();
-        Services::Reset();
-    }
+    void TearDown() override { ResetProcessState(); }
 
-    // 14 March 2024, 09:26:53 UTC.
-    engine::TestClock clock_{Utc(1710408413)};
+    engine::TestClock* clock_ = nullptr;  // owned by the registry
     engine::RecordingNotifications* notifications_ = nullptr;
     engine::World world_;  // holds the storage plugin
 };
@@ -107,8 +98,8 @@ TEST_F(LocalNotificationTest, DelayCountsFromTheEndOfTheLocalDay) {
         {"last second", 1710460799, 0, 0},
     };
     for (const DayCase& c : cases) {
-        clock_.Set(Utc(c.utc));
-        clock_.SetLocalOffset(seconds(c.offsetSeconds));
+        clock_->Set(Utc(c.utc));
+        clock_->SetLocalOffset(seconds(c.offsetSeconds));
         notifications_->scheduled.clear();
 
         EXPECT_DOUBLE_EQ(LocalNotification::SecondsUntilEndOfLocalDay(), c.untilEndOfDay) << c.what;

@@ -18,6 +18,7 @@
 #include "frame/Contains.h"
 #include "frame/GameData.h"
 #include "frame/PoolManager.h"
+#include "frame/ProcessState.h"
 #include "income/EarningManager.h"
 #include "income/GameMovingManager.h"
 #include "progression/ShopManager.h"
@@ -42,50 +43,26 @@ std::filesystem::path ShippedDataRoot() {
     return engine::DataRoot();
 }
 
-// The statics a new process would start with, beyond the player data and the store.
-void ResetProcessStatics() {
-    DataHelper::ResetForTests();
-    PlayerData::ResetForTests();
-    // A quit of the previous run marks the plugin wrappers as quitting.
-    TolvHelper::SDCardHelper::ResetQuitFlag();
-    TolvHelper::NativeHelper::ResetQuitFlag();
-    TolvHelper::PermissionsHelper::ResetQuitFlag();
-    ApplicationManager::IsGameReady = false;
-    ShopManager::IsEnabledItemShop = false;
-    ShopManager::IsEnableEquipmentShop = false;
-    Contains::StartIndexPoint = 0;
-    Contains::ExpNeedReach = 0;
-    Contains::NumberTimeOpenShop = 0;
-    Contains::LastTimeShowFSAShop = 0;
-    Contains::MultiRewardFromCoins = 0;
-    Contains::MultiRewardFromSpeed = 0;
-}
-
 }  // namespace
 
-GameHarness::GameHarness(HarnessOptions options)
-    : options_(std::move(options)), clock_(std::chrono::system_clock::time_point(kStartTime)) {
+GameHarness::GameHarness(HarnessOptions options) : options_(std::move(options)) {
     char pattern[] = "/tmp/carmerge-scene-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot create a temporary folder");
     root_ = pattern;
     dataDir_ = root_ / "store";
 
+    ResetProcessState();
     engine::SetDataRoot(ShippedDataRoot());
     data_ = std::make_shared<SceneData>(SceneData::Load());
     if (options_.editData) options_.editData(*data_);
 
     InstallServices();
-    ResetProcessStatics();
     if (options_.startScene) Start();
 }
 
 GameHarness::~GameHarness() {
     DestroyScene();
-    ResetProcessStatics();
-    engine::Clock::Install(nullptr);
-    engine::Audio::Reset();
-    engine::Services::Reset();
-    engine::SetDataRoot({});
+    ResetProcessState();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }
@@ -102,8 +79,8 @@ void GameHarness::InstallServices() {
     device->language = "en-US";
     Services::Install(std::move(device));
     Services::Install(std::make_unique<engine::DesktopStorage>(dataDir_));
-    engine::Clock::Install(&clock_);
-    engine::Audio::Install(std::make_unique<engine::NullAudio>());
+    clock_ = Services::Install(std::make_unique<engine::TestClock>(std::chrono::system_clock::time_point(kStartTime)));
+    Services::Install(std::make_unique<engine::NullAudio>());
 }
 
 void GameHarness::Start() {
@@ -126,7 +103,7 @@ void GameHarness::LoadScene() {
     backend_ = std::make_unique<engine::HeadlessBackend>(*world_);
     pointer_ = std::make_unique<ScenePointer>(*world_, *backend_);
     backend_->SetAfterFrame([this] {
-        clock_.Advance(std::chrono::duration<double>(backend_->step()));
+        clock_->Advance(std::chrono::duration<double>(backend_->step()));
         engine::Services::PollAll();
     });
     engine::SceneManager::RegisterScene(std::string(GameScene::kSceneName), [this] {
@@ -146,7 +123,7 @@ void GameHarness::DestroyScene() {
 void GameHarness::Restart(const std::function<void(SceneData&)>& edit) {
     DestroyScene();
     if (edit) edit(*data_);
-    ResetProcessStatics();
+    ResetGameState();
     CreateWorld();
     PlayerData::Load();
     LoadScene();
@@ -190,7 +167,7 @@ bool GameHarness::RunUntil(const std::function<bool()>& predicate, double maxSec
     return backend_->RunUntil(predicate, maxSeconds);
 }
 
-void GameHarness::AdvanceClock(std::chrono::duration<double> duration) { clock_.Advance(duration); }
+void GameHarness::AdvanceClock(std::chrono::duration<double> duration) { clock_->Advance(duration); }
 
 GameManager* GameHarness::Board() const { return GameManager::Instance(); }
 GameMovingManager* GameHarness::Track() const { return GameMovingManager::Instance(); }
@@ -227,6 +204,6 @@ int GameHarness::Diamonds() const { return PlayerData::Diamonds; }
 int GameHarness::Exp() const { return PlayerData::Exp; }
 int GameHarness::Level() const { return PlayerData::Level; }
 
-engine::NullAudio& GameHarness::Audio() const { return static_cast<engine::NullAudio&>(engine::Audio::Get()); }
+engine::NullAudio& GameHarness::Audio() const { return static_cast<engine::NullAudio&>(engine::Services::Audio()); }
 
 }  // namespace carmerge::testing

@@ -91,7 +91,7 @@ public:
     bool RunUntil(const std::function<bool()>& predicate, double maxSeconds);
     // Moves the UTC clock without running frames (time passing while away).
     void AdvanceClock(std::chrono::duration<double> duration);
-    engine::TestClock& Clock() { return clock_; }
+    engine::TestClock& Clock() { return *clock_; }
 
     // The scene and its controllers (null when absent).
     engine::World& World() { return *world_; }
@@ -137,7 +137,7 @@ private:
     std::filesystem::path root_;     // temporary folder, removed at the end
     std::filesystem::path dataDir_;  // the player's store
     std::shared_ptr<SceneData> data_;
-    engine::TestClock clock_;
+    engine::TestClock* clock_ = nullptr;  // installed in the registry, which owns it
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::HeadlessBackend> backend_;
     std::unique_ptr<ScenePointer> pointer_;

@@ -10,6 +10,7 @@
 #include "engine/ui/Widgets.h"
 #include "frame/Contains.h"
 #include "frame/GameData.h"
+#include "frame/ProcessState.h"
 #include "state/PlayerData.h"
 
 namespace {
@@ -32,11 +33,8 @@ void PrintTo(const PayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class PayoutTest : public testing::TestWithParam<PayoutCase> {
 protected:
-    void SetUp() override { PlayerData::ResetForTests(); }
-    void TearDown() override {
-        PlayerData::ResetForTests();
-        Contains::MultiRewardFromCoins = 0;
-    }
+    void SetUp() override { ResetProcessState(); }
+    void TearDown() override { ResetProcessState(); }
 };
 
 TEST_P(PayoutTest, TapPaysAOneTwentiethLapAndIdleATenthWithAtLeastOneCoin) {
@@ -76,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ParkedCarTest : public testing::Test {
 protected:
     ParkedCarTest() {
-        PlayerData::ResetForTests();
+        ResetProcessState();
         auto* data = engine::GameObject::Create("GameData")->AddComponent<GameData>();
         data->ItemNodeImage._Item = {{1, {"cars/car_01"}}, {2, {"cars/car_02"}}};
         entry_.Level = 2;
@@ -84,7 +82,7 @@ protected:
         entry_.ProfitPerSec = 10;
         car_ = BasePlaneComponent::CreateTemplate(nullptr)->GetComponent<BasePlaneComponent>();
     }
-    ~ParkedCarTest() override { PlayerData::ResetForTests(); }
+    ~ParkedCarTest() override { ResetProcessState(); }
 
     bool RendererOn() const { return car_->sprite_renderer->enabled(); }
 

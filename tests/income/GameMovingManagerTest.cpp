@@ -15,6 +15,7 @@
 #include "frame/ActionEventDispatcher.h"
 #include "frame/ActionManagerExtension.h"
 #include "frame/Contains.h"
+#include "frame/ProcessState.h"
 #include "income/BasePlaneMoving.h"
 #include "state/PlayerData.h"
 
@@ -31,8 +32,7 @@ protected:
     static constexpr float kLapSeconds = 2;
 
     TrackTest() {
-        PlayerData::ResetForTests();
-        Contains::StartIndexPoint = 0;
+        ResetProcessState();
         world_.random().Seed(7);
         GameObject::Create("Bus")->AddComponent<ActionEventDispatcher>();
         earth_ = GameObject::Create("Earth");
@@ -53,7 +53,7 @@ protected:
         entry_.ProfitPerSec = 10;
         backend_.RunFrame();  // Start reads the path
     }
-    ~TrackTest() override { PlayerData::ResetForTests(); }
+    ~TrackTest() override { ResetProcessState(); }
 
     BasePlaneMoving* SendCar(int indexPoint) {
         auto* car = BasePlaneMoving::CreateTemplate(nullptr)->GetComponent<BasePlaneMoving>();
@@ -211,7 +211,7 @@ TEST_F(TrackTest, GlobesTurnEveryFrameAndPausingKeepsTheirAnglesBelow720) {
 }
 
 TEST(TrackPayoutTest, ALapPaysTheCarsProfitForOneLapTimeGrownByItsUpgrades) {
-    PlayerData::ResetForTests();
+    ResetProcessState();
     ItemNodeData entry;
     entry.Level = 2;
     entry.ProfitPerSec = 10;
@@ -227,7 +227,7 @@ TEST(TrackPayoutTest, ALapPaysTheCarsProfitForOneLapTimeGrownByItsUpgrades) {
     PlayerData::ShopItemUpgradeProfitPercent = {0, 2};  // two upgrades of level 2
     GameMovingManager::GetLapEarning(entry, value, unit);
     EXPECT_DOUBLE_EQ(value, 90);
-    PlayerData::ResetForTests();
+    ResetProcessState();
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ protected:
         return n;
     }
 
-    std::filesystem::path dir_ = std::filesystem::path(CARMERGE_BINARY_DIR) / "screenshots";
+    std::filesystem::path dir_ = sdltest::ScreenshotFolder();
 };
 
 const carmerge::SceneLayout& Layout(const GameHarness& game) { return game.SceneValues().layout; }

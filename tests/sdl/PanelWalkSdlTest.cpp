@@ -50,7 +50,7 @@ protected:
         return {n, all};
     }
 
-    std::filesystem::path dir_ = std::filesystem::path(CARMERGE_BINARY_DIR) / "screenshots";
+    std::filesystem::path dir_ = sdltest::ScreenshotFolder();
 };
 
 TEST_F(PanelWalkSdlTest, EveryOpenedPanelIsDrawnWithItsBoardAndItsCloseControl) {

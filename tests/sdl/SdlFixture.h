@@ -20,8 +20,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Camera.h"
+#include "frame/ProcessState.h"
 
 namespace sdltest {
+
+// Where the screenshot tests leave their pictures: $CARMERGE_TEST_SCREENSHOTS when set
+// (the whole-program run draws while the per-test runs do, so it needs a folder of its
+// own), else <build>/screenshots.
+inline std::filesystem::path ScreenshotFolder() {
+    const char* folder = std::getenv("CARMERGE_TEST_SCREENSHOTS");
+    if (folder && *folder) return folder;
+    return std::filesystem::path(CARMERGE_BINARY_DIR) / "screenshots";
+}
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -70,6 +80,7 @@ private:
 class SdlTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProcessState();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         world_ = std::make_unique<engine::World>();
@@ -86,6 +97,7 @@ protected:
     void TearDown() override {
         backend_.reset();
         world_.reset();
+        ResetProcessState();
         std::filesystem::remove_all(dir_);
     }
 

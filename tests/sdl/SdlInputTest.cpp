@@ -5,7 +5,7 @@
 
 #include "engine/backend/sdl/SdlClipboard.h"
 #include "engine/input/Input.h"
-#include "engine/services/Clipboard.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Widgets.h"
 #include "tests/sdl/SdlFixture.h"
 
@@ -168,7 +168,7 @@ TEST_F(SdlInputTest, ClickOnAButtonThroughRealEvents) {
 }
 
 TEST_F(SdlInputTest, FocusedFieldTakesTypingEditingAndPaste) {
-    engine::Clipboard::Install(std::make_unique<engine::SdlClipboard>());
+    engine::Services::Install(std::make_unique<engine::SdlClipboard>());
     GameObject* o = GameObject::Create("field");
     auto* field = o->AddComponent<engine::InputField>();
     std::vector<std::string> ended;
@@ -188,8 +188,8 @@ TEST_F(SdlInputTest, FocusedFieldTakesTypingEditingAndPaste) {
     Frame();
     EXPECT_EQ(field->text, "h");
 
-    ASSERT_TRUE(engine::Clipboard::Get().SetText("ello\n"));
-    EXPECT_EQ(engine::Clipboard::Get().GetText(), "ello\n");
+    ASSERT_TRUE(engine::Services::Clipboard().SetText("ello\n"));
+    EXPECT_EQ(engine::Services::Clipboard().GetText(), "ello\n");
     Key(SDLK_v, KMOD_LCTRL);
     Frame();
     EXPECT_EQ(field->text, "hello");
@@ -199,7 +199,6 @@ TEST_F(SdlInputTest, FocusedFieldTakesTypingEditingAndPaste) {
     EXPECT_FALSE(field->focused);
     EXPECT_EQ(ended, (std::vector<std::string>{"hello"}));
     EXPECT_FALSE(SDL_IsTextInputActive());
-    engine::Clipboard::Reset();
 }
 
 class PauseProbe : public engine::Component {

@@ -78,10 +78,6 @@ protected:
         SdlRenderTest::SetUp();
         world_->mainCamera()->orthographicSize = 8;
     }
-    void TearDown() override {
-        engine::Services::Reset();
-        SdlRenderTest::TearDown();
-    }
     static int GameX(float worldX) { return static_cast<int>(270 + worldX * 60); }
     static int GameY(float worldY) { return static_cast<int>(480 - worldY * 60); }
 };

@@ -69,7 +69,7 @@ protected:
         return file;
     }
 
-    std::filesystem::path dir_ = std::filesystem::path(CARMERGE_BINARY_DIR) / "screenshots";
+    std::filesystem::path dir_ = sdltest::ScreenshotFolder();
 };
 
 TEST_F(ShopPanelSdlTest, TheCarPanelDrawsTheCarTheButtonsAndTheBarsOverADarkenedGame) {

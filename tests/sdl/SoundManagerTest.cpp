@@ -18,7 +18,7 @@
 #include "engine/services/Audio.h"
 #include "engine/services/Services.h"
 #include "frame/Contains.h"
-#include "state/DataHelper.h"
+#include "frame/ProcessState.h"
 #include "ui/SoundManagerExtension.h"
 #include "ui/SoundRegister.h"
 
@@ -32,22 +32,18 @@ using engine::NullAudio;
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProcessState();
         engine::Services::Install(std::make_unique<engine::Settings>(
             std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"}, {"store_iv", "Wp3kRt9mQx2bLv7N"}},
             nullptr));
         engine::Services::Install(std::make_unique<engine::MemoryStorage>());
-        DataHelper::ResetForTests();
-        auto audio = std::make_unique<NullAudio>();
-        audio_ = audio.get();
-        engine::Audio::Install(std::move(audio));
+        audio_ = engine::Services::Install(std::make_unique<NullAudio>());
         world_.random().Seed(7);
     }
     void TearDown() override {
         engine::GameObject::Destroy(manager_ ? manager_->gameObject() : nullptr);
         backend_.RunFrame();
-        engine::Audio::Reset();
-        DataHelper::ResetForTests();
-        engine::Services::Reset();
+        ResetProcessState();
     }
 
     SoundManager& Manager() {

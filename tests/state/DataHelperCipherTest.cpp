@@ -7,6 +7,7 @@
 
 #include "engine/crypto/Crypto.h"
 #include "engine/services/Services.h"
+#include "frame/ProcessState.h"
 #include "tests/state/DashedHexForm.h"
 
 namespace {
@@ -16,10 +17,11 @@ const std::string kKey = "h4nq8rvw2yjc6tpx";
 class CipherTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProcessState();
         engine::Services::Install(std::make_unique<engine::Settings>(
             std::map<std::string, std::string>{{"store_iv", "Wp3kRt9mQx2bLv7N"}}, nullptr));
     }
-    void TearDown() override { engine::Services::Reset(); }
+    void TearDown() override { ResetProcessState(); }
 };
 
 // Expected texts computed independently with the openssl command-line tool.

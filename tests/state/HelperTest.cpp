@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/services/Services.h"
+#include "frame/ProcessState.h"
 #include "state/Unit.h"
 
 namespace {
@@ -218,25 +221,29 @@ TEST(HelperTest, CountDownTexts) {
 // A clock at 31 January 2024, 13:05:09.750 UTC, eight hours ahead locally.
 class HelperTimeTest : public testing::Test {
 protected:
-    void SetUp() override { engine::Clock::Install(&clock_); }
-    void TearDown() override { engine::Clock::Install(nullptr); }
+    void SetUp() override {
+        ResetProcessState();
+        clock_ = engine::Services::Install(
+            std::make_unique<engine::TestClock>(At(2024y / January / 31, 13h + 5min + 9s) + 750ms, 8h));
+    }
+    void TearDown() override { ResetProcessState(); }
 
     static Helper::TimePoint At(year_month_day date, seconds timeOfDay) {
         return sys_days{date} + timeOfDay;
     }
 
-    engine::TestClock clock_{At(2024y / January / 31, 13h + 5min + 9s) + 750ms, 8h};
+    engine::TestClock* clock_ = nullptr;  // owned by the registry
 };
 
 TEST_F(HelperTimeTest, WritesStampsFromUtc) {
-    EXPECT_EQ(Helper::GetUtcTime(), clock_.UtcNow());
+    EXPECT_EQ(Helper::GetUtcTime(), clock_->UtcNow());
     EXPECT_EQ(Helper::GetUtcTimeString(), "01/31/2024 13:05:09");
     EXPECT_EQ(Helper::GetUtcTimeStringNonHours(), "01/31/2024");
     EXPECT_EQ(Helper::GetDefaultUTCTimeString(), "01/01/2000");
 
-    clock_.Set(At(2024y / March / 5, 0s));
+    clock_->Set(At(2024y / March / 5, 0s));
     EXPECT_EQ(Helper::GetUtcTimeString(), "03/05/2024 00:00:00");
-    clock_.Set(At(1999y / December / 31, 23h + 59min + 59s));
+    clock_->Set(At(1999y / December / 31, 23h + 59min + 59s));
     EXPECT_EQ(Helper::GetUtcTimeString(), "12/31/1999 23:59:59");
 }
 
@@ -258,7 +265,7 @@ TEST_F(HelperTimeTest, ReadsStampsBack) {
         EXPECT_EQ(*Helper::TryParseTimeString(c.stamp), c.moment);
         EXPECT_EQ(Helper::ParseTimeString(c.stamp), c.moment);
     }
-    EXPECT_EQ(Helper::ParseTimeString(Helper::GetUtcTimeString()), floor<seconds>(clock_.UtcNow()));
+    EXPECT_EQ(Helper::ParseTimeString(Helper::GetUtcTimeString()), floor<seconds>(clock_->UtcNow()));
     EXPECT_EQ(Helper::ParseTimeString(Helper::GetDefaultUTCTimeString()), Helper::GetDefaultUTCTime());
 }
 
@@ -280,11 +287,11 @@ TEST_F(HelperTimeTest, MalformedStampsReadAsNever) {
 
 TEST_F(HelperTimeTest, MeasuresElapsedTimeSinceAStamp) {
     const std::string stamp = Helper::GetUtcTimeString();  // written at 13:05:09, the .750 dropped
-    clock_.Advance(90s);
+    clock_->Advance(90s);
     EXPECT_DOUBLE_EQ(Helper::GetElapsedSeconds(stamp), 90.75);
     EXPECT_DOUBLE_EQ(Helper::GetElapsedDays(stamp), 90.75 / 86400);
 
-    clock_.Set(At(2024y / January / 31, 13h));  // clock set back before the stamp
+    clock_->Set(At(2024y / January / 31, 13h));  // clock set back before the stamp
     EXPECT_DOUBLE_EQ(Helper::GetElapsedSeconds(stamp), -309);
 }
 

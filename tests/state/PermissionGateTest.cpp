@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
+#include "frame/ProcessState.h"
 #include "state/DataHelper.h"
 #include "state/PlayerData.h"
 
@@ -24,6 +25,7 @@ using engine::Services;
 class PermissionGateTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProcessState();
         Services::Install(std::make_unique<engine::Settings>(
             std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"}, {"store_iv", "Wp3kRt9mQx2bLv7N"}},
             nullptr));
@@ -36,17 +38,11 @@ protected:
         world_.scenes().Register("Scene-Init", [this] { ++initScenesBuilt_; });
 
         // A saved game from an earlier run; this process has not read it yet.
-        DataHelper::ResetForTests();
         DataHelper::SetInt(PlayerData::KeyDiamonds, 7);
         DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
     }
 
-    void TearDown() override {
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
-        Services::Reset();
-    }
+    void TearDown() override { ResetProcessState(); }
 
     void StartGate() { engine::GameObject::Create("Permission")->AddComponent<Permission>(); }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
+#include "frame/ProcessState.h"
 #include "state/NativeHelper.h"
 #include "state/SDCardHelper.h"
 
@@ -20,13 +21,12 @@ using TolvHelper::SDCardHelper;
 class PermissionsHelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto permissions = std::make_unique<engine::ScriptedPermissions>("fail,disabling,success");
-        scripted_ = permissions.get();
-        Services::Install(std::move(permissions));
+        ResetProcessState();
+        scripted_ = Services::Install(std::make_unique<engine::ScriptedPermissions>("fail,disabling,success"));
         helper_ = PermissionsHelper::Instance();
         ASSERT_NE(helper_, nullptr);
     }
-    void TearDown() override { Services::Reset(); }
+    void TearDown() override { ResetProcessState(); }
 
     // Records which events were raised with which code.
     void RecordEvents() {

@@ -12,8 +12,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/services/Clock.h"
 #include "engine/services/Services.h"
+#include "frame/ProcessState.h"
 #include "state/AES.h"
 #include "state/DataHelper.h"
 #include "state/Helper.h"
@@ -27,6 +27,7 @@ using engine::Services;
 class PlayerDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProcessState();
         char pattern[] = "/tmp/player-data-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = std::filesystem::path(pattern) / "data";
@@ -37,16 +38,13 @@ protected:
             nullptr));
         UseDeviceLanguage("en-US");
         Services::Install(std::make_unique<engine::DesktopStorage>(dir_));
-        engine::Clock::Install(&clock_);
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
+        // 14 March 2024, 09:26:53 UTC.
+        Services::Install(
+            std::make_unique<engine::TestClock>(std::chrono::system_clock::time_point(std::chrono::seconds(1710408413))));
     }
 
     void TearDown() override {
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
-        engine::Clock::Install(nullptr);
-        Services::Reset();
+        ResetProcessState();
         std::filesystem::remove_all(dir_.parent_path());
     }
 
@@ -69,8 +67,6 @@ protected:
     }
 
     std::filesystem::path dir_;
-    // 14 March 2024, 09:26:53 UTC.
-    engine::TestClock clock_{std::chrono::system_clock::time_point(std::chrono::seconds(1710408413))};
     engine::World world_;
 };
 

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
-#include "engine/services/Clock.h"
 #include "engine/services/Services.h"
+#include "frame/ProcessState.h"
 #include "frame/Contains.h"
 #include "state/DataHelper.h"
 #include "state/PlayerData.h"
@@ -46,6 +46,7 @@ std::string Hex(const std::string& bytes) {
 class SaveFileReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProcessState();
         if (std::system("openssl version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl program";
         char pattern[] = "/tmp/save-file-reader-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -57,15 +58,10 @@ protected:
         device->applicationId = "com.carmerge.game";
         Services::Install(std::move(device));
         Services::Install(std::make_unique<engine::DesktopStorage>(dir_));
-        engine::Clock::Install(&clock_);
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
+        Services::Install(std::make_unique<engine::TestClock>(kStartTime));
     }
     void TearDown() override {
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
-        engine::Clock::Install(nullptr);
-        Services::Reset();
+        ResetProcessState();
         if (!root_.empty()) std::filesystem::remove_all(root_);
     }
 
@@ -100,7 +96,7 @@ protected:
 
     std::filesystem::path root_, dir_;
     // 14 March 2024, 09:26:53 UTC.
-    engine::TestClock clock_{std::chrono::system_clock::time_point(std::chrono::seconds(1710408413))};
+    static constexpr engine::IClock::TimePoint kStartTime{std::chrono::seconds(1710408413)};
     engine::World world_;  // holds the storage plugin
 };
 

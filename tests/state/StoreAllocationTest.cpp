@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
+#include "frame/ProcessState.h"
 #include "state/DataHelper.h"
 
 namespace {
@@ -20,6 +21,7 @@ using engine::Services;
 class StoreAllocationTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        ResetProcessState();
         char pattern[] = "/tmp/store-allocation-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -34,12 +36,10 @@ protected:
         }
         previousLevel_ = engine::Log().level();
         engine::Log().set_level(spdlog::level::warn);  // the store logs every save at info
-        DataHelper::ResetForTests();
     }
     void TearDown() override {
         engine::Log().set_level(previousLevel_);
-        DataHelper::ResetForTests();
-        Services::Reset();
+        ResetProcessState();
         std::filesystem::remove_all(dir_);
     }
 

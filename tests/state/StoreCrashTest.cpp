@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
+#include "frame/ProcessState.h"
 #include "state/AES.h"
 #include "state/DataHelper.h"
 
@@ -46,6 +47,7 @@ DataHelper::Document ExpectedDocument(int counter) {
 class StoreCrashTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProcessState();
         char pattern[] = "/tmp/store-crash-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -55,15 +57,13 @@ protected:
                                                {"application_id", "com.carmerge.game"}},
             nullptr));
         Services::Install(std::make_unique<engine::DesktopStorage>(dir_));
-        DataHelper::ResetForTests();
         // Thousands of saves would flood the log.
         previousLevel_ = engine::Log().level();
         engine::Log().set_level(spdlog::level::warn);
     }
     void TearDown() override {
         engine::Log().set_level(previousLevel_);
-        DataHelper::ResetForTests();
-        Services::Reset();
+        ResetProcessState();
         std::filesystem::remove_all(dir_);
     }
 

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
+#include "frame/ProcessState.h"
 #include "state/AES.h"
 #include "state/DataHelper.h"
 
@@ -36,6 +37,7 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProcessState();
         char pattern[] = "/tmp/store-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = std::filesystem::path(pattern) / "data";
@@ -48,15 +50,13 @@ protected:
         device->applicationId = "com.tolv.racer";
         engine::Services::Install(std::move(device));
         UseStorage(std::make_shared<engine::FileOps>());
-        DataHelper::ResetForTests();
         previousLevel_ = engine::Log().level();
         engine::Log().set_level(spdlog::level::info);
     }
 
     void TearDown() override {
         engine::Log().set_level(previousLevel_);
-        DataHelper::ResetForTests();
-        engine::Services::Reset();
+        ResetProcessState();
         std::filesystem::remove_all(dir_.parent_path());
     }
 

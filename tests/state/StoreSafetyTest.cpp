@@ -20,8 +20,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/services/Clock.h"
 #include "engine/services/Services.h"
+#include "frame/ProcessState.h"
 #include "state/AES.h"
 #include "state/DataHelper.h"
 #include "state/PlayerData.h"
@@ -41,6 +41,7 @@ constexpr const char* kFolder = "/home/player/.local/share/com.tolv.racer";
 class UnreadableStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProcessState();
         Services::Install(std::make_unique<engine::Settings>(
             std::map<std::string, std::string>{{"store_key", kKey}, {"store_iv", "Wp3kRt9mQx2bLv7N"}}, nullptr));
         auto device = std::make_unique<engine::TestDevice>();
@@ -53,17 +54,14 @@ protected:
         auto toasts = std::make_unique<engine::RecordingToasts>();
         toasts_ = toasts.get();
         Services::Install(std::move(toasts));
-        engine::Clock::Install(&clock_);
+        Services::Install(std::make_unique<engine::TestClock>(kStartTime));
         previousLevel_ = engine::Log().level();
         engine::Log().set_level(spdlog::level::info);
         Restart();
     }
     void TearDown() override {
         engine::Log().set_level(previousLevel_);
-        DataHelper::ResetForTests();
-        PlayerData::ResetForTests();
-        engine::Clock::Install(nullptr);
-        Services::Reset();
+        ResetProcessState();
     }
 
     static void Restart() {
@@ -94,7 +92,7 @@ protected:
 
     engine::MemoryStorage* storage_ = nullptr;
     engine::RecordingToasts* toasts_ = nullptr;
-    engine::TestClock clock_{std::chrono::system_clock::time_point(std::chrono::seconds(1710408413))};
+    static constexpr engine::IClock::TimePoint kStartTime{std::chrono::seconds(1710408413)};
     engine::World world_;
     spdlog::level::level_enum previousLevel_ = spdlog::level::info;
 };
@@ -260,21 +258,20 @@ protected:
         EXPECT_EQ(PlayerData::Level, 5);
         EXPECT_EQ(PlayerData::Coins, 1200);
     }
-    void TearDown() override {
-        PlayerData::ResetForTests();
-        engine::Clock::Install(nullptr);
-        StoreTest::TearDown();
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        Services::Install(std::make_unique<engine::TestClock>(
+            std::chrono::system_clock::time_point(std::chrono::seconds(1710408413))));
     }
 
     std::string saved_[3];
-    engine::TestClock clock_{std::chrono::system_clock::time_point(std::chrono::seconds(1710408413))};
 };
 
 // The fault as players met it: copies the game's account may rename over but not
 // read. As root a mode of 000 does not stop a read, so the game runs in a child that
 // gives up root first, in a folder it may write.
 TEST_F(UnreadableFilesTest, CopiesWithoutReadPermissionKeepTheSave) {
-    engine::Clock::Install(&clock_);
     SavePlayer();
     const bool root = geteuid() == 0;
     ASSERT_EQ(chmod(dir_.parent_path().c_str(), 0755), 0);
@@ -308,7 +305,6 @@ TEST_F(UnreadableFilesTest, CopiesWithoutReadPermissionKeepTheSave) {
 
 // Folders in place of the copies: the read fails with EISDIR whoever runs it.
 TEST_F(UnreadableFilesTest, FoldersInPlaceOfTheCopiesAreNotWrittenTo) {
-    engine::Clock::Install(&clock_);
     SavePlayer();
     for (int copy = 0; copy < 3; ++copy) {
         std::filesystem::remove(CopyPath(copy));
@@ -333,7 +329,6 @@ TEST_F(UnreadableFilesTest, FoldersInPlaceOfTheCopiesAreNotWrittenTo) {
 // A save under `ulimit -f`, with SIGXFSZ ignored as the game ignores it: the save
 // reports failure and the copies stay as they were.
 TEST_F(UnreadableFilesTest, FileSizeLimitDuringASaveKeepsTheCopies) {
-    engine::Clock::Install(&clock_);
     SavePlayer();
 
     const pid_t child = fork();

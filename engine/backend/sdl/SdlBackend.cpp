@@ -10,7 +10,7 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/services/Clipboard.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -197,12 +197,12 @@ void SdlBackend::HandleKey(const SDL_Event& event) {
         const std::string text = field->text;
         if (field->onEndEdit) field->onEndEdit(text);
     } else if (control && key == SDLK_v) {
-        std::string pasted = Clipboard::Get().GetText();
+        std::string pasted = Services::Clipboard().GetText();
         pasted.erase(std::remove_if(pasted.begin(), pasted.end(), [](char c) { return c == '\n' || c == '\r'; }),
                      pasted.end());
         field->text += pasted;
     } else if (control && key == SDLK_c) {
-        Clipboard::Get().SetText(field->text);
+        Services::Clipboard().SetText(field->text);
     }
 }
 
