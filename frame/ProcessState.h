@@ -1,8 +1,8 @@
 #pragma once
 // What a new process starts with, in one call each. Tests call ResetProcessState()
-// before and after each case and then install their fakes; runs in one process
-// (headless runs in tests) call it between runs. No world may be alive: scene objects
-// hold on to services.
+// before and after each case, then install their fakes; a test that runs the game
+// twice in one process calls it between the runs. Call it while no scene object still
+// uses a service: some keep the one they found (the language controller its tables).
 
 // The game's static state: player data, the loaded document, the plugin wrappers'
 // quit flags, the shared values of Contains and GameConfig, the start-up and panel
