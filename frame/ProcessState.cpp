@@ -1,5 +1,6 @@
 #include "frame/ProcessState.h"
 
+#include "ads/MobileAdsHelper.h"
 #include "engine/data/DataLoader.h"
 #include "engine/services/Services.h"
 #include "frame/ApplicationManager.h"
@@ -26,6 +27,7 @@ void ResetGameState() {
     ShopManager::IsEnabledItemShop = false;
     ShopManager::IsEnableEquipmentShop = false;
     ApplicationLanguage::ClearTexts();
+    MobileAdsHelper::Reset();
 }
 
 void ResetProcessState() {

@@ -23,6 +23,7 @@ struct Installed {
     std::unique_ptr<IPreferences> preferences;
     std::unique_ptr<IAudio> audio;
     std::unique_ptr<IClipboard> clipboard;
+    std::unique_ptr<IAdNetwork> ads;
 };
 
 Installed& Registry() {
@@ -128,6 +129,18 @@ IClipboard& Services::Clipboard() {
     return *slot;
 }
 
+IAdNetwork& Services::Ads() {
+    auto& slot = Registry().ads;
+    if (!slot) {
+        auto none = std::make_unique<ScriptedAdNetwork>();
+        for (int format = 0; format < kAdFormatCount; ++format) {
+            none->SetLoadAnswer(static_cast<AdFormat>(format), ScriptedAdNetwork::LoadAnswer::NoFill);
+        }
+        slot = std::move(none);
+    }
+    return *slot;
+}
+
 void Services::Put(std::unique_ptr<::engine::Settings> settings) {
     Registry().settings = std::move(settings);
 }
@@ -153,9 +166,12 @@ void Services::Put(std::unique_ptr<IClipboard> clipboard) {
     Registry().clipboard = std::move(clipboard);
 }
 
+void Services::Put(std::unique_ptr<IAdNetwork> ads) { Registry().ads = std::move(ads); }
+
 void Services::PollAll() {
     // Only poll what exists: polling must not create services as a side effect.
     if (auto& permissions = Registry().permissions) permissions->Poll();
+    if (auto& ads = Registry().ads) ads->Poll();
 }
 
 void Services::Reset() {

@@ -14,11 +14,13 @@
 //   Preferences    DesktopPreferences in <data dir>/preferences.json
 //   Audio          NullAudio (the SDL backend installs its own)
 //   Clipboard      MemoryClipboard (the SDL backend installs its own)
+//   Ads            ScriptedAdNetwork that fills nothing (the desktop network replaces it)
 // Desktop services read the settings when they are created, so settings changes (the
 // command line) come first. Tests call Reset() and then install their fakes.
 // Main thread only.
 #include <memory>
 
+#include "engine/services/AdNetwork.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Clipboard.h"
 #include "engine/services/Clock.h"
@@ -48,6 +50,7 @@ public:
     static IPreferences& Preferences();
     static IAudio& Audio();
     static IClipboard& Clipboard();
+    static IAdNetwork& Ads();
 
     // Replaces the service whose interface T implements; the previous one is destroyed.
     // Returns the installed object, so a caller can keep driving the fake it handed
@@ -60,7 +63,7 @@ public:
         return installed;
     }
 
-    // Once per frame: delivers the answers services have queued (permissions).
+    // Once per frame: delivers the answers services have queued (permissions, ads).
     static void PollAll();
 
     // Drops every service; the next use creates the default ones again.
@@ -79,6 +82,7 @@ private:
     static void Put(std::unique_ptr<IPreferences> preferences);
     static void Put(std::unique_ptr<IAudio> audio);
     static void Put(std::unique_ptr<IClipboard> clipboard);
+    static void Put(std::unique_ptr<IAdNetwork> ads);
 };
 
 }  // namespace engine
