@@ -19,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
 #include "engine/services/DataFolderLock.h"
+#include "engine/services/HouseAdNetwork.h"
 #include "engine/services/Services.h"
 #include "frame/ApplicationManager.h"
 #include "income/EarningManager.h"
@@ -130,6 +131,8 @@ int Prepare(const CommandLineOptions& options, std::FILE* err, Prepared& prepare
     }
     try {
         prepared.data = std::make_shared<SceneData>(SceneData::Load());
+        // The ads are checked with the designer files: a broken creative or ads setting stops here.
+        engine::Services::Install(engine::HouseAdNetwork::FromSettings(engine::Services::Settings()));
     } catch (const engine::DataError& dataError) {
         std::fprintf(err, "carmerge: %s\n", dataError.what());
         return 3;

@@ -15,11 +15,35 @@ void InputDevice::BeginFrame() {
     releasedSinceFrame_ = false;
 }
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && World::Current().input().state().down; }
-bool Input::GetMouseButton(int button) { return button == 0 && World::Current().input().state().held; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && World::Current().input().state().up; }
+void InputDevice::Capture(GameObject* owner) { captor_ = owner; }
+
+void InputDevice::ReleaseCapture(const GameObject* owner) {
+    if (owner && captor_.get() == owner) captor_.reset();
+}
+
+GameObject* InputDevice::captor() const {
+    GameObject* owner = captor_.get();
+    return owner && !owner->isDestroying() && owner->activeInHierarchy() ? owner : nullptr;
+}
+
+namespace {
+
+// What game code may see of the pointer this frame.
+const PointerState& GamePointer() {
+    static const PointerState kNone;
+    const InputDevice& input = World::Current().input();
+    return input.captor() ? kNone : input.state();
+}
+
+}  // namespace
+
+bool Input::GetMouseButtonDown(int button) { return button == 0 && GamePointer().down; }
+bool Input::GetMouseButton(int button) { return button == 0 && GamePointer().held; }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && GamePointer().up; }
 Vector3 Input::mousePosition() {
-    Vector2 p = World::Current().input().state().position;
+    const InputDevice& input = World::Current().input();
+    // The position stays true, so a drag that resumes after the overlay does not jump.
+    Vector2 p = input.state().position;
     return {p.x, p.y, 0};
 }
 

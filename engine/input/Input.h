@@ -1,8 +1,11 @@
 #pragma once
 // The one pointer (mouse or first touch) in screen pixels, origin bottom-left.
+#include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
+
+class GameObject;
 
 struct PointerState {
     Vector2 position;
@@ -24,14 +27,25 @@ public:
     void BeginFrame();
     const PointerState& state() const { return state_; }
 
+    // Gives the pointer to one object (a full-screen overlay) until it releases it or
+    // goes away: Input's queries then see no pointer at all, and only buttons under the
+    // captor take taps. A later capture replaces an earlier one.
+    void Capture(GameObject* owner);
+    // Ends the capture when `owner` holds it.
+    void ReleaseCapture(const GameObject* owner);
+    // The live, active captor, or null.
+    GameObject* captor() const;
+
 private:
     Vector2 position_;
     bool pressed_ = false;
     bool pressedSinceFrame_ = false;
     bool releasedSinceFrame_ = false;
     PointerState state_;
+    Ref<GameObject> captor_;
 };
 
+// The pointer as game code sees it: nothing while an overlay holds the pointer.
 class Input {
 public:
     static bool GetMouseButtonDown(int button = 0);

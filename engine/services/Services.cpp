@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/DataLoader.h"
+#include "engine/services/HouseAdNetwork.h"
 
 namespace engine {
 
@@ -132,11 +133,18 @@ IClipboard& Services::Clipboard() {
 IAdNetwork& Services::Ads() {
     auto& slot = Registry().ads;
     if (!slot) {
-        auto none = std::make_unique<ScriptedAdNetwork>();
-        for (int format = 0; format < kAdFormatCount; ++format) {
-            none->SetLoadAnswer(static_cast<AdFormat>(format), ScriptedAdNetwork::LoadAnswer::NoFill);
+        try {
+            slot = HouseAdNetwork::FromSettings(Settings());
+        } catch (const DataError& error) {
+            // The game checks its ads before it starts and stops there; a user that gets
+            // here anyway runs without ads, and the log says why.
+            Log().error("Ads: {}", error.what());
+            auto none = std::make_unique<ScriptedAdNetwork>();
+            for (int format = 0; format < kAdFormatCount; ++format) {
+                none->SetLoadAnswer(static_cast<AdFormat>(format), ScriptedAdNetwork::LoadAnswer::NoFill);
+            }
+            slot = std::move(none);
         }
-        slot = std::move(none);
     }
     return *slot;
 }

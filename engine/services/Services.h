@@ -14,7 +14,8 @@
 //   Preferences    DesktopPreferences in <data dir>/preferences.json
 //   Audio          NullAudio (the SDL backend installs its own)
 //   Clipboard      MemoryClipboard (the SDL backend installs its own)
-//   Ads            ScriptedAdNetwork that fills nothing (the desktop network replaces it)
+//   Ads            HouseAdNetwork from the settings and data/ads (a ScriptedAdNetwork
+//                  that fills nothing, with the reason logged, when they are refused)
 // Desktop services read the settings when they are created, so settings changes (the
 // command line) come first. Tests call Reset() and then install their fakes.
 // Main thread only.

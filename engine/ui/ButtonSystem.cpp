@@ -19,6 +19,13 @@ bool GroupsAllow(const Button* button) {
     }
     return true;
 }
+
+bool IsUnder(const Button* button, const GameObject* root) {
+    for (const Transform* t = button->transform(); t; t = t->parent()) {
+        if (t->gameObject() == root) return true;
+    }
+    return false;
+}
 }  // namespace
 
 void ButtonSystem::Add(Button* button) {
@@ -29,11 +36,12 @@ void ButtonSystem::Remove(Button* button) {
     buttons_.erase(std::remove(buttons_.begin(), buttons_.end(), button), buttons_.end());
 }
 
-Button* ButtonSystem::HitTest(float worldX, float worldY) const {
+Button* ButtonSystem::HitTest(float worldX, float worldY, const GameObject* within) const {
     Button* best = nullptr;
     Vector3 p{worldX, worldY, 0};
     for (Button* b : buttons_) {
         if (!b->interactable || !b->isActiveAndEnabled() || !b->Contains(p) || !GroupsAllow(b)) continue;
+        if (within && !IsUnder(b, within)) continue;
         // Later-registered buttons win ties, as later siblings draw on top.
         if (!best || b->sortingOrder >= best->sortingOrder) best = b;
     }
@@ -46,11 +54,12 @@ void ButtonSystem::Process(World& world) {
     Camera* camera = world.mainCamera();
     if (!camera) return;
     Vector3 p = camera->ScreenToWorldPoint({pointer.position.x, pointer.position.y, 0});
-    if (pointer.down) pressed_ = HitTest(p.x, p.y);
+    const GameObject* captor = world.input().captor();
+    if (pointer.down) pressed_ = HitTest(p.x, p.y, captor);
     if (pointer.up) {
         Button* target = pressed_.get();
         pressed_.reset();
-        if (target && HitTest(p.x, p.y) == target) {
+        if (target && HitTest(p.x, p.y, captor) == target) {
             const Ref<Button> clicked = target;  // the handler may destroy it
             try {
                 target->Click();
