@@ -33,6 +33,8 @@ def icon(name, top, bottom, inner):
     body = gradient("bg", top, bottom)
     body += f'<rect x="6" y="6" width="116" height="116" rx="28" fill="url(#bg)" stroke="{INK}" stroke-width="5"/>\n'
     body += inner
+    # The frame again on top, so a motif that reaches the edge stays inside it.
+    body += f'<rect x="6" y="6" width="116" height="116" rx="28" fill="none" stroke="{INK}" stroke-width="5"/>\n'
     write(name, 128, 128, body)
 
 
@@ -91,7 +93,7 @@ def car(x, y, s, color):
 
 
 def turbo_dunes():
-    inner = '<path d="M10 92 Q44 66 74 84 T122 80 L122 110 Q122 122 110 122 L18 122 Q6 122 6 110 Z" fill="#f3a949"/>\n'
+    inner = '<path d="M8 92 Q44 66 74 84 T120 80 L120 96 Q120 120 96 120 L32 120 Q8 120 8 96 Z" fill="#f3a949"/>\n'
     inner += '<circle cx="92" cy="40" r="16" fill="#fff0a8" stroke="#2b2840" stroke-width="4"/>\n'
     inner += car(24, 86, 80, "#e8413c")
     icon("turbo_dunes_icon", "#ff8a5c", "#ffd08a", inner)
@@ -178,10 +180,19 @@ def trail_buddy():
              '<path d="M280 70 L312 112 L292 106 L276 122 L258 102 Z" fill="#ffffff" stroke="#2b2840" stroke-width="3"/>\n'
              '<path d="M120 120 L144 150 L126 146 L110 156 Z" fill="#ffffff" stroke="#2b2840" stroke-width="3"/>\n'
              '<path d="M0 330 Q160 280 300 320 T512 300 L512 384 L0 384 Z" fill="#4f7d5c" stroke="#2b2840" stroke-width="5"/>\n'
-             '<path d="M60 384 q60 -60 150 -70 t140 -60 t90 -50" fill="none" stroke="#ff7b6b" stroke-width="8" stroke-dasharray="18 12" stroke-linecap="round"/>\n')
+             )
+    # The trail as a row of dots (dashed strokes do not rasterise cleanly).
+    for i in range(15):
+        t = i / 14.0
+        x = 60 + 380 * t
+        y = 384 - 180 * t + 60 * math.sin(t * math.pi) * -1 + 40 * t * t
+        scene += f'<circle cx="{x:.1f}" cy="{y:.1f}" r="5" fill="#ff7b6b"/>\n'
+
     for x, y in [(430, 200), (300, 250)]:
-        scene += (f'<path d="M{x} {y} q-18 -22 0 -40 q18 18 0 40 Z" fill="#ff4f4f" stroke="#2b2840" stroke-width="4"/>\n'
-                  f'<circle cx="{x}" cy="{y - 24}" r="6" fill="#ffffff"/>\n')
+        scene += (f'<polygon points="{x - 13},{y - 22} {x + 13},{y - 22} {x},{y}" fill="#ff4f4f" stroke="#2b2840" '
+                  f'stroke-width="4" stroke-linejoin="round"/>\n'
+                  f'<circle cx="{x}" cy="{y - 28}" r="15" fill="#ff4f4f" stroke="#2b2840" stroke-width="4"/>\n'
+                  f'<circle cx="{x}" cy="{y - 28}" r="6" fill="#ffffff"/>\n')
     for x in [40, 90, 470]:
         scene += f'<path d="M{x} 360 l-16 0 l16 -44 l16 44 Z" fill="#2f5a3c" stroke="#2b2840" stroke-width="3"/>\n'
     main("trail_buddy_main", "#8fd4ff", "#e6f7ff", scene)

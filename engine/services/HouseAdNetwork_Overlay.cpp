@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kDesignHeight = 16;  // the view the sizes below are given for
 
-const Color kBackdrop{0.05f, 0.06f, 0.09f, 0.97f};
+const Color kBackdrop{0.05f, 0.06f, 0.09f, 1};
 const Color kWhite{1, 1, 1, 1};
 const Color kMuted{0.72f, 0.74f, 0.82f, 1};
 const Color kInk{0.17f, 0.16f, 0.25f, 1};
@@ -262,10 +262,10 @@ void HouseAdNetwork::ShowBanner() {
 
     const float textLeft = -w / 2 + h * 1.2f;
     const Vector2 textBox{w - h * 1.2f - h * 2.1f, h * 0.42f};
-    Label(Child("AdBannerHeadline", root, {textLeft, h * 0.15f, 0}), creative->headline, h * 0.3f, kInk, o + 1,
+    Label(Child("AdBannerHeadline", root, {textLeft, h * 0.2f, 0}), creative->headline, h * 0.28f, kInk, o + 1,
           textBox, Text::Align::Left);
-    Label(Child("AdBannerBody", root, {textLeft, -h * 0.2f, 0}), creative->body, h * 0.2f,
-          Color{0.33f, 0.32f, 0.43f, 1}, o + 1, {textBox.x, h * 0.3f}, Text::Align::Left);
+    Label(Child("AdBannerBody", root, {textLeft, -h * 0.2f, 0}), creative->body, h * 0.16f,
+          Color{0.33f, 0.32f, 0.43f, 1}, o + 1, {textBox.x, h * 0.42f}, Text::Align::Left, true);
 
     GameObject* action = Child("AdBannerCallToAction", root, {w / 2 - h * 1.0f, 0, 0});
     Rect(action, {h * 1.75f, h * 0.6f}, kAction, o + 2, h * 0.3f);
