@@ -134,7 +134,8 @@ TEST_F(ExecutableTest, TheWindowRunLeavesThroughTheQuitPath) {
     const std::vector<std::string> window{"--offscreen", "--mute", "--data-root", carmerge::testing::ShippedDataRoot(),
                                           "--data-dir", store_.string()};
     std::vector<std::string> timed = window;
-    timed.insert(timed.end(), {"--seconds", "10"});
+    // Long enough for the start-up chain and a few idle payouts after it.
+    timed.insert(timed.end(), {"--seconds", "15"});
     const ProcessEnd end = RunGame(timed, {}, 120s);
     ASSERT_TRUE(end.exited && end.code == 0) << Describe(end);
     SavedPlayer saved = ReadStore();
