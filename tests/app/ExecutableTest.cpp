@@ -220,6 +220,14 @@ TEST_F(ExecutableTest, NumbersOutOfReachExitWithCodeTwoNamingThem) {
     }
 }
 
+TEST_F(ExecutableTest, AnUnknownSceneExitsWithCodeTwoListingTheScenes) {
+    const ProcessEnd end = RunGame(Headless({"--scene", "Scene-Shop"}));
+    EXPECT_TRUE(end.exited && end.code == 2) << Describe(end);
+    for (const char* named : {"Scene-Shop", "Permission", "Scene-Init", "Scene-Loading", "Scene-Dev", "Scene-Empty"})
+        EXPECT_NE(end.err.find(named), std::string::npos) << named << "\n" << Describe(end);
+    EXPECT_EQ(end.out.find("carmerge: ran "), std::string::npos) << Describe(end);
+}
+
 // A data root whose designer files are the shipped ones and whose settings file each
 // case writes, removes or breaks.
 class SettingsFileCaseTest : public ExecutableTest {
