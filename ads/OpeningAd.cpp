@@ -91,7 +91,7 @@ void OpeningAd::TryFill() {
     Register(engine::NativeAdView::Icon, icon ? icon->gameObject() : nullptr, "icon");
     // The picture's tap area is registered last; the panel is shown even without it.
     if (!nativeAd_->RegisterView(engine::NativeAdView::Image, touch.get()))
-        engine::Log().error("原生广告touch注册失败: the main picture does not open the ad");
+        engine::Log().error("opening ad: the main picture could not be registered as the ad's image view");
     _IsInitialize = true;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -307,6 +308,24 @@ TEST_F(SceneChainTest, TheOpeningScreenCountsDownThenLoadsTheLoadingScene) {
         ASSERT_FALSE(loads.empty());
         EXPECT_NEAR(samples_[loads.front().first].time, closedAt, 1e-9);
     }
+}
+
+// A screen whose views cannot be registered (here: no layout shipped, so no views at
+// all) logs each failure, still counts as filled, and still moves on after its time.
+TEST_F(SceneChainTest, ViewsThatCannotBeRegisteredAreLoggedAndTheScreenStillMovesOn) {
+    data_->openingAdLayout.reset();
+    auto* network = engine::Services::Install(std::make_unique<engine::ScriptedAdNetwork>());
+    engine::LogCapture log;
+    StartAt("Scene-Init");
+    OpeningAd* screen = world_->FindObjectOfType<OpeningAd>(true);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(RunUntil([screen] { return screen->_IsInitialize; }, 1));
+    for (const char* view : {"head", "body", "install", "icon"})
+        EXPECT_EQ(log.Count(std::string("原生广告") + view + "注册失败"), 1u) << view;
+    EXPECT_EQ(log.Count("image view", spdlog::level::err), 1u);
+    EXPECT_TRUE(network->RegisteredViews().empty());
+    ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveSceneName() == "Scene-Loading"; }, 7));
+    EXPECT_GT(world_->time().time, 5);
 }
 
 TEST_F(SceneChainTest, TappingTheCloseControlSkipsTheRestOfTheCountDown) {
