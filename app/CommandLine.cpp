@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/HeadlessRun.h"
+#include "app/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataLoader.h"
 #include "engine/services/Storage.h"
@@ -82,13 +83,19 @@ bool ReadNumber(std::string_view text, const NumberRule& rule, double& value, st
 std::string UsageText() {
     return "usage: carmerge [options]\n"
            "Opens the game in a window; with --headless runs it without one and prints a summary.\n"
+           "The game starts at the storage check, shows the opening screen for five seconds and\n"
+           "loads the game behind the loading screen.\n"
            "  --headless          run without a window on simulated time\n"
-           "  --seconds N         seconds to run (headless: simulated, default 5; window: until closed)\n"
+           "  --seconds N         seconds to run from the start (headless: simulated, default 5, and\n"
+           "                      at least until the game is ready; window: until closed)\n"
+           "  --scene NAME        start directly in that scene instead of Permission:\n"
+           "                        " + SceneNames() + "\n"
+           "                      (Scene-Dev: the game at once, for tests and tools)\n"
            "  --screenshot FILE   window: write a PNG of the last frame\n"
            "  --offscreen         window: draw with SDL's offscreen driver, on simulated time\n"
            "  --mute              window: no sound\n"
            "  --every N           headless: a progress line every N simulated seconds (default 60, 0: none)\n"
-           "  --script TEXT       headless: commands played at the start, separated by ';':\n"
+           "  --script TEXT       headless: commands played once the game is ready, separated by ';':\n"
            "                        coins N | give [L [R C]] | buy [L [R C]] | track R C |\n"
            "                        merge R1 C1 R2 C2 | tap R C | trash R C | wait S | tutorial-done |\n"
            "                        autoplay S | autoplay-shop S (see app/ScriptCommands.h)\n"
@@ -104,9 +111,10 @@ std::string UsageText() {
            "                      the environment variable CARMERGE_<KEY> does the same, --set wins\n"
            "  --help              this text\n"
            "Ctrl+C or SIGTERM quits as closing the window does. Exit codes: 0 done, 2 bad command\n"
-           "line or script, 3 settings or data files refused, 4 script failed, 5 data folder in\n"
-           "use by another game, 128+N quit on signal N; a window run also 1 when no window\n"
-           "opens and 3 when the screenshot cannot be written.\n";
+           "line, scene name or script, 3 settings or data files refused, 4 script failed or the\n"
+           "game not ready within 60 simulated seconds (headless), 5 data folder in use by another\n"
+           "game, 128+N quit on signal N; a window run also 1 when no window opens and 3 when the\n"
+           "screenshot cannot be written.\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::string& error) {
@@ -131,6 +139,13 @@ bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::s
             options.mute = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
+        } else if (arg == "--scene") {
+            if (!value(text)) return false;
+            if (!IsSceneName(text)) {
+                error = "option '--scene': no scene named '" + text + "' (the scenes: " + SceneNames() + ")";
+                return false;
+            }
+            options.scene = text;
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot)) return false;
         } else if (arg == "--seconds" || arg == "--every") {

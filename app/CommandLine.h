@@ -12,6 +12,7 @@ namespace carmerge {
 
 struct CommandLineOptions {
     bool help = false;
+    std::string scene = "Permission";   // the first scene; later ones skip the start-up chain
     bool headless = false;              // no window: simulated frames, a printed summary
     std::optional<double> seconds;      // run time; headless default 5, window: until closed
     std::string screenshot;             // window run: PNG of the last frame
@@ -52,7 +53,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::s
 std::string UsageText();
 
 // Runs the executable: 0 on success, 2 for a bad command line or script, 3 when the
-// settings or the data files are refused, 4 when the script fails, 5 when another
+// settings or the data files are refused, 4 when the script fails or the game scene
+// is not ready in time for it (headless), 5 when another
 // game holds the data folder, 128 + N when signal N asked it to quit (it still left
 // through the quit path); a window run otherwise answers as RunSdl does.
 int RunMain(int argc, char** argv);

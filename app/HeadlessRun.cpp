@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/GameScene.h"
 #include "app/RunSignals.h"
 #include "app/SceneData.h"
+#include "app/Scenes.h"
 #include "app/SdlRun.h"
 #include "app/ScriptCommands.h"
 #include "board/GameManager.h"
@@ -22,6 +22,8 @@
 #include "engine/services/HouseAdNetwork.h"
 #include "engine/services/Services.h"
 #include "frame/ApplicationManager.h"
+#include "frame/LoadingManager.h"
+#include "frame/SceneEnums.h"
 #include "income/EarningManager.h"
 #include "income/GameMovingManager.h"
 #include "state/PlayerData.h"
@@ -32,7 +34,12 @@ namespace {
 
 std::string CoinsText() {
     ApplicationManager* application = ApplicationManager::Instance();
-    if (!application) return std::to_string(PlayerData::Coins);
+    if (!application) {
+        // Before the game scene (the start-up chain) there is no amount printer yet.
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", PlayerData::Coins);
+        return text;
+    }
     return application->AppendFromUnit(PlayerData::Coins, PlayerData::CoinUnit, 2);
 }
 
@@ -140,6 +147,22 @@ int Prepare(const CommandLineOptions& options, std::FILE* err, Prepared& prepare
     return 0;
 }
 
+// The longest the start-up chain may take before the script gives up on the board.
+constexpr double kReadyLimitSeconds = 60;
+
+// The first scene's gate loads the player data; a run that starts later loads it as
+// the gate would have.
+bool GateLoadsThePlayer(const CommandLineOptions& options) {
+    return options.scene == SceneEnums::GetSceneString(SceneEnums::SceneID::ScenePermission);
+}
+
+// The board has started and no loading screen covers it any more.
+bool GameReady() {
+    if (!ApplicationManager::IsGameReady) return false;
+    LoadingManager* loader = LoadingManager::Instance();
+    return !loader || !loader->IsLoading();
+}
+
 }  // namespace
 
 int RunWindow(const CommandLineOptions& options, std::FILE*, std::FILE* err) {
@@ -147,7 +170,7 @@ int RunWindow(const CommandLineOptions& options, std::FILE*, std::FILE* err) {
     if (int refused = Prepare(options, err, prepared)) return refused;
     std::shared_ptr<SceneData> data = prepared.data;
     SdlRunOptions window;
-    window.scene = std::string(GameScene::kSceneName);
+    window.scene = options.scene;
     window.seconds = options.seconds.value_or(0);
     window.simulated = options.offscreen;
     window.offscreen = options.offscreen;
@@ -156,12 +179,13 @@ int RunWindow(const CommandLineOptions& options, std::FILE*, std::FILE* err) {
     window.width = data->layout.screenWidth;
     window.height = data->layout.screenHeight;
     std::optional<std::uint32_t> seed = options.seed;
-    window.registerScenes = [data, seed] {
+    const bool gateLoads = GateLoadsThePlayer(options);
+    window.registerScenes = [data, seed, gateLoads] {
         // The store's plugin lives on a persistent object, so the player data waits
         // for the world the window run creates.
         if (seed) engine::World::Current().random().Seed(*seed);
-        PlayerData::Load();
-        GameScene::Register(data);
+        if (!gateLoads) PlayerData::Load();
+        RegisterScenes(data);
     };
     const int status = RunSdl(window);
     if (const int signal = QuitSignal()) {
@@ -191,7 +215,7 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
         // The store's plugin lives on a persistent object, so the world comes first.
         engine::World world;
         if (options.seed) world.random().Seed(*options.seed);
-        PlayerData::Load();
+        if (!GateLoadsThePlayer(options)) PlayerData::Load();
         engine::HeadlessBackend backend(world);
         double elapsed = 0;
         double nextProgress = options.every > 0 ? options.every : -1;
@@ -206,11 +230,24 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
             if (QuitSignal() != 0) backend.RequestStop();
         });
 
-        GameScene::Register(prepared.data);
-        engine::SceneManager::LoadScene(std::string(GameScene::kSceneName));
+        RegisterScenes(prepared.data);
+        engine::SceneManager::LoadScene(options.scene);
         backend.RunFrame();
 
+        // The script plays on the board, so the start-up chain runs first; a run
+        // without a script in the empty scene has nothing to wait for.
+        const bool needsBoard =
+            !commands.empty() || options.scene != SceneEnums::GetSceneString(SceneEnums::SceneID::SceneEmpty);
+        while (needsBoard && !GameReady() && !backend.stopRequested() && elapsed < kReadyLimitSeconds)
+            backend.RunFrame();
+        if (needsBoard && !GameReady() && !backend.stopRequested() && !commands.empty()) {
+            std::fprintf(err, "carmerge: the game scene was not ready after %.0f simulated seconds (in '%s')\n",
+                         elapsed, engine::SceneManager::GetActiveSceneName().c_str());
+            exitCode = 4;
+        }
+
         for (const ScriptCommand& command : commands) {
+            if (exitCode != 0) break;
             if (backend.stopRequested()) break;
             if (!RunScriptCommand(command, world, backend, out, error)) {
                 std::fprintf(err, "carmerge: script: %s\n", error.c_str());

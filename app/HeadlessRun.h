@@ -1,8 +1,10 @@
 #pragma once
-// Runs of the game scene from the command line. Without a window: the player's store in the data directory,
-// the UTC clock moving with the simulated frames, the script played first, then the
-// game left to itself until the requested time has passed. Prints progress lines and
-// a closing summary (balances, board, running cars, income per second).
+// Runs of the game from the command line, from the first scene of the chain (or the
+// one --scene names). Without a window: the player's store in the data directory, the
+// UTC clock moving with the simulated frames, the start-up chain run until the board
+// is ready (at most 60 simulated seconds), the script played, then the game left to
+// itself until the requested time from the start has passed. Prints progress lines
+// and a closing summary (balances, board, running cars, income per second).
 #include <cstdio>
 
 #include "app/CommandLine.h"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "ads/OpeningAd.h"
+#include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
 #include "frame/PoolEnums.h"
 #include "progression/LevelPlayerManager.h"
@@ -180,7 +182,8 @@ SceneLayout SceneLayout::Parse(const nlohmann::json& document, const engine::Dat
 
 std::vector<const Layout*> SceneData::PanelLayouts() const {
     std::vector<const Layout*> layouts;
-    for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout})
+    for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout,
+                                                     &openingAdLayout, &loadingLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -221,6 +224,8 @@ SceneData SceneData::Load() {
     if (Layout::Exists("unlock")) data.unlockLayout = Layout::Load("unlock", UnlockManager::Schema());
     if (Layout::Exists("free_car")) data.freeCarLayout = Layout::Load("free_car", FreeCarManager::Schema());
     if (Layout::Exists("toast")) data.toastLayout = Layout::Load("toast", ToastView::Schema());
+    if (Layout::Exists("opening_ad")) data.openingAdLayout = Layout::Load("opening_ad", OpeningAd::Schema());
+    if (Layout::Exists("loading")) data.loadingLayout = Layout::Load("loading", LoadingScene::ScreenSchema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

@@ -93,11 +93,13 @@ struct SceneData {
     std::optional<Layout> levelUpLayout, unlockLayout;  // data/layouts/level_up.json, unlock.json
     std::optional<Layout> freeCarLayout;               // data/layouts/free_car.json
     std::optional<Layout> toastLayout;                 // data/layouts/toast.json
+    std::optional<Layout> openingAdLayout;             // data/layouts/opening_ad.json
+    std::optional<Layout> loadingLayout;               // data/layouts/loading.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 
-    // Every shipped layout of the scene's panels and widgets (HUD, shop, level-up,
-    // unlock, free car), in no particular order.
+    // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
+    // unlock, free car, toast, opening screen, loading screen), in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.

@@ -419,6 +419,51 @@ def ui():
           f'stroke-linejoin="round"/>\n')
     write("ui/reward_speed_up", 128, s)
 
+
+def start_screens():
+    # The backdrop of the first scenes and the loading screen, 540 x 960 like the
+    # screen: sky with clouds and hills over a road whose asphalt carries the white
+    # loading texts; the dashed lane line runs low, clear of them.
+    w, h = 540, 960
+    s = ('<defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">'
+         '<stop offset="0" stop-color="#6fbfee"/><stop offset="1" stop-color="#c4e8fb"/></linearGradient>'
+         '<linearGradient id="road" x1="0" y1="0" x2="0" y2="1">'
+         '<stop offset="0" stop-color="#3d4150"/><stop offset="1" stop-color="#2a2d38"/></linearGradient></defs>\n')
+    s += f'<rect x="0" y="0" width="{w}" height="640" fill="url(#sky)"/>\n'
+    for cx, cy, r in ((92, 120, 34), (410, 64, 28), (470, 250, 24)):
+        s += (f'<ellipse cx="{cx}" cy="{cy}" rx="{r * 2.2:.0f}" ry="{r * 0.8:.0f}" fill="{WHITE}" fill-opacity="0.85"/>\n'
+              f'<circle cx="{cx - r * 0.5:.0f}" cy="{cy - r * 0.4:.0f}" r="{r * 0.8:.0f}" fill="{WHITE}" fill-opacity="0.85"/>\n'
+              f'<circle cx="{cx + r * 0.6:.0f}" cy="{cy - r * 0.3:.0f}" r="{r * 0.6:.0f}" fill="{WHITE}" fill-opacity="0.85"/>\n')
+    s += f'<path d="M0,560 Q120,470 250,545 T540,520 L540,640 L0,640 Z" fill="#8fd06a" stroke="{INK}" stroke-width="4"/>\n'
+    s += f'<path d="M0,600 Q160,540 320,590 T540,585 L540,640 L0,640 Z" fill="#5fb548" stroke="{INK}" stroke-width="4"/>\n'
+    s += f'<rect x="-5" y="628" width="{w + 10}" height="{h - 628 + 5}" fill="url(#road)" stroke="{INK}" stroke-width="5"/>\n'
+    for k in range(0, w, 60):
+        s += f'<rect x="{k}" y="628" width="30" height="14" fill="#ff5a5a"/>\n'
+        s += f'<rect x="{k + 30}" y="628" width="30" height="14" fill="{WHITE}"/>\n'
+    for k in range(10, w, 90):
+        s += f'<rect x="{k}" y="912" width="50" height="10" rx="5" fill="{GOLD}"/>\n'
+    write("ui/splash", 0, s, width=w, height=h)
+
+    # The game's name plate: a gold badge with chequered flags at its ends; the name
+    # itself is a game text drawn on the plain middle.
+    s = (gradient("plate", "#ffe07a", GOLD) +
+         f'<rect x="18" y="40" width="476" height="176" rx="60" fill="{GOLD_DARK}" stroke="{INK}" stroke-width="8"/>\n'
+         f'<rect x="18" y="28" width="476" height="176" rx="60" fill="url(#plate)" stroke="{INK}" stroke-width="8"/>\n'
+         f'<rect x="80" y="44" width="352" height="8" rx="4" fill="{WHITE}" fill-opacity="0.5"/>\n')
+    for x0 in (38, 430):
+        for i in range(3):
+            for j in range(4):
+                fill = INK if (i + j) % 2 == 0 else WHITE
+                s += f'<rect x="{x0 + i * 14}" y="{88 + j * 14}" width="14" height="14" fill="{fill}"/>\n'
+        s += f'<rect x="{x0}" y="88" width="42" height="56" fill="none" stroke="{INK}" stroke-width="3"/>\n'
+    write("ui/logo", 0, s, width=512, height=256)
+
+    # A dark pill for small controls over pictures (the opening screen's close).
+    s = (f'<rect x="4" y="4" width="248" height="88" rx="44" fill="#1c1b2b" fill-opacity="0.82" '
+         f'stroke="{WHITE}" stroke-opacity="0.7" stroke-width="5"/>\n')
+    write("ui/pill", 0, s, width=256, height=96)
+
+
 if __name__ == "__main__":
     for lvl in range(1, 31):
         car(lvl)
@@ -430,3 +475,4 @@ if __name__ == "__main__":
     track()
     fx()
     ui()
+    start_screens()

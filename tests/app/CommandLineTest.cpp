@@ -77,6 +77,28 @@ TEST(CommandLineTest, RefusesBadOptionsNamingThem) {
     }
 }
 
+TEST(CommandLineTest, StartsAtTheGateUnlessASceneOfTheChainIsNamed) {
+    CommandLineOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless"}, options, error)) << error;
+    EXPECT_EQ(options.scene, "Permission");
+    for (const char* scene : {"Permission", "Scene-Init", "Scene-Loading", "Scene-Dev", "Scene-Empty"}) {
+        CommandLineOptions named;
+        ASSERT_TRUE(Parse({"--scene", scene}, named, error)) << error;
+        EXPECT_EQ(named.scene, scene);
+    }
+    for (const char* wrong : {"Scene-Game", "scene-dev", ""}) {
+        CommandLineOptions named;
+        EXPECT_FALSE(Parse({"--scene", wrong}, named, error)) << wrong;
+        EXPECT_NE(error.find("'" + std::string(wrong) + "'"), std::string::npos) << error;
+        // The message lists the names that would have worked.
+        for (const char* scene : {"Permission", "Scene-Init", "Scene-Loading", "Scene-Dev", "Scene-Empty"})
+            EXPECT_NE(error.find(scene), std::string::npos) << error;
+    }
+    EXPECT_FALSE(Parse({"--scene"}, options, error));
+    EXPECT_NE(error.find("--scene"), std::string::npos) << error;
+}
+
 TEST(CommandLineTest, AcceptsNumbersAtTheEdgesOfTheirRange) {
     CommandLineOptions options;
     std::string error;
@@ -140,7 +162,7 @@ TEST(ScriptTest, ReadsEveryCommandWithItsNumbers) {
 
 TEST(CommandLineTest, HelpListsEveryOptionItReads) {
     std::string usage = carmerge::UsageText();
-    for (const char* option : {"--headless", "--seconds", "--screenshot", "--offscreen", "--mute", "--every",
+    for (const char* option : {"--headless", "--seconds", "--scene", "--screenshot", "--offscreen", "--mute", "--every",
                                "--script", "--script-file", "--data-dir", "--data-root", "--seed", "--set", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command : {"coins", "give", "buy", "track", "merge", "tap", "trash", "wait", "tutorial-done", "autoplay", "autoplay-shop"})
@@ -280,6 +302,51 @@ TEST_F(HeadlessRunTest, BrokenDataStopsTheRunNamingFileAndField) {
     EXPECT_EQ(Run(options, out, err), 3);
     EXPECT_NE(err.find("levels.json"), std::string::npos) << err;
     EXPECT_NE(err.find("_LevelProperties"), std::string::npos) << err;
+}
+
+// The script waits for the start-up chain: the gate, the opening screen and the two
+// loads come first, and the run's seconds count from the very start.
+TEST_F(HeadlessRunTest, TheScriptPlaysOnceTheChainHasBroughtTheBoard) {
+    CommandLineOptions options;
+    options.seconds = 12;
+    options.every = 1;
+    options.script = "give 2 0 0; track 0 0";
+    std::string out, err;
+    ASSERT_EQ(Run(options, out, err), 0) << err;
+    EXPECT_NE(out.find("carmerge: ran 12.0 simulated seconds"), std::string::npos) << out;
+    // Five seconds in, the opening screen still shows: no board, the script not played.
+    const std::size_t played = out.find("script: give 2 0 0");
+    ASSERT_NE(played, std::string::npos) << out;
+    const std::size_t atFive = out.find("[     5.0 s] coins 0.00  running 0/0");
+    ASSERT_NE(atFive, std::string::npos) << out;
+    EXPECT_LT(atFive, played) << out;
+    EXPECT_GT(out.find("[    11.0 s]"), played) << out;
+    EXPECT_NE(out.find("(on the track: 1)"), std::string::npos) << out;
+
+    // Started in the game scene the script plays at once.
+    options.scene = "Scene-Dev";
+    options.seconds = 1;
+    options.script = "give 1 1 0";
+    ASSERT_EQ(Run(options, out, err), 0) << err;
+    EXPECT_LT(out.find("script: give 1 1 0"), out.find("[     1.0 s]")) << out;
+}
+
+TEST_F(HeadlessRunTest, AScriptForASceneWithoutTheBoardStopsTheRunAfterAMinute) {
+    CommandLineOptions options;
+    options.scene = "Scene-Empty";
+    options.every = 0;
+    options.script = "give 1";
+    std::string out, err;
+    EXPECT_EQ(Run(options, out, err), 4);
+    EXPECT_NE(err.find("not ready after 60 simulated seconds"), std::string::npos) << err;
+    EXPECT_NE(err.find("Scene-Empty"), std::string::npos) << err;
+    EXPECT_EQ(out.find("script: give 1"), std::string::npos) << out;
+
+    // Without a script the empty scene simply runs its time.
+    options.script.clear();
+    options.seconds = 2;
+    EXPECT_EQ(Run(options, out, err), 0) << err;
+    EXPECT_NE(out.find("carmerge: ran 2.0 simulated seconds"), std::string::npos) << out;
 }
 
 TEST_F(HeadlessRunTest, AScriptCommandThatCannotBePlayedStopsTheRun) {

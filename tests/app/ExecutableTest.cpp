@@ -134,7 +134,8 @@ TEST_F(ExecutableTest, TheWindowRunLeavesThroughTheQuitPath) {
     const std::vector<std::string> window{"--offscreen", "--mute", "--data-root", carmerge::testing::ShippedDataRoot(),
                                           "--data-dir", store_.string()};
     std::vector<std::string> timed = window;
-    timed.insert(timed.end(), {"--seconds", "10"});
+    // Long enough for the start-up chain and a few idle payouts after it.
+    timed.insert(timed.end(), {"--seconds", "15"});
     const ProcessEnd end = RunGame(timed, {}, 120s);
     ASSERT_TRUE(end.exited && end.code == 0) << Describe(end);
     SavedPlayer saved = ReadStore();
@@ -217,6 +218,14 @@ TEST_F(ExecutableTest, NumbersOutOfReachExitWithCodeTwoNamingThem) {
         EXPECT_TRUE(end.exited && end.code == 2) << words[0] << " " << words[1] << "\n" << Describe(end);
         EXPECT_NE(end.err.find(named), std::string::npos) << Describe(end);
     }
+}
+
+TEST_F(ExecutableTest, AnUnknownSceneExitsWithCodeTwoListingTheScenes) {
+    const ProcessEnd end = RunGame(Headless({"--scene", "Scene-Shop"}));
+    EXPECT_TRUE(end.exited && end.code == 2) << Describe(end);
+    for (const char* named : {"Scene-Shop", "Permission", "Scene-Init", "Scene-Loading", "Scene-Dev", "Scene-Empty"})
+        EXPECT_NE(end.err.find(named), std::string::npos) << named << "\n" << Describe(end);
+    EXPECT_EQ(end.out.find("carmerge: ran "), std::string::npos) << Describe(end);
 }
 
 // A data root whose designer files are the shipped ones and whose settings file each
