@@ -261,12 +261,12 @@ TEST_F(SceneChainTest, TheOpeningScreenCountsDownThenLoadsTheLoadingScene) {
         const char* name;
         bool fill;
     };
-    for (const Case& c : {Case{"no ad (the default network fills nothing)", false}, Case{"a native ad", true}}) {
+    for (const Case& c : {Case{"no ad (a network that fills nothing)", false}, Case{"a native ad", true}}) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        engine::ScriptedAdNetwork* network = nullptr;
-        if (c.fill) network = engine::Services::Install(std::make_unique<engine::ScriptedAdNetwork>());
+        engine::ScriptedAdNetwork* network = engine::Services::Install(std::make_unique<engine::ScriptedAdNetwork>());
+        if (!c.fill) network->SetLoadAnswer(engine::AdFormat::Native, engine::ScriptedAdNetwork::LoadAnswer::NoFill);
         engine::LogCapture log;
         StartAt("Scene-Init");
         backend_->RunFrame();
