@@ -184,6 +184,10 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
+    // The message layer's toast is the file toastLayout already lists.
+    if (messageLayouts)
+        for (const Layout* layout : {&messageLayouts->notice, &messageLayouts->force, &messageLayouts->rate})
+            layouts.push_back(layout);
     return layouts;
 }
 
@@ -221,6 +225,7 @@ SceneData SceneData::Load() {
     if (Layout::Exists("unlock")) data.unlockLayout = Layout::Load("unlock", UnlockManager::Schema());
     if (Layout::Exists("free_car")) data.freeCarLayout = Layout::Load("free_car", FreeCarManager::Schema());
     if (Layout::Exists("toast")) data.toastLayout = Layout::Load("toast", ToastView::Schema());
+    if (MessageLayouts::Exists()) data.messageLayouts = MessageLayouts::Load();
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

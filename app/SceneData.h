@@ -18,6 +18,7 @@
 #include "board/NumberIcon.h"
 #include "board/RandomReward.h"
 #include "engine/data/DataLoader.h"
+#include "engagement/UIMessageManager.h"
 #include "engine/math/Vector3.h"
 #include "frame/CurrencyImage.h"
 #include "frame/RewardIcon.h"
@@ -93,11 +94,12 @@ struct SceneData {
     std::optional<Layout> levelUpLayout, unlockLayout;  // data/layouts/level_up.json, unlock.json
     std::optional<Layout> freeCarLayout;               // data/layouts/free_car.json
     std::optional<Layout> toastLayout;                 // data/layouts/toast.json
+    std::optional<MessageLayouts> messageLayouts;      // toast.json and data/layouts/message_*.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scene's panels and widgets (HUD, shop, level-up,
-    // unlock, free car), in no particular order.
+    // unlock, free car, toast, the message layer), each file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.
