@@ -10,6 +10,7 @@
 
 #include "board/GameActionManager.h"
 #include "board/GameManager.h"
+#include "board/LevelData.h"
 #include "engagement/MessageManager.h"
 #include "engagement/MessageManagerExtension.h"
 #include "engagement/UIMessageManager.h"
@@ -268,6 +269,39 @@ TEST(MessageManagerTest, TheEveryFifthLevelChecksReachThePrompt) {
     scene.game.Tap(unlock->_UiUnlockManager->_ButtonClose->transform()->position());
     scene.game.RunFrames(2);
     EXPECT_TRUE(scene.Messages().IsRateShown());
+}
+
+// A merge that reaches car level 5 and completes a player level: the unlock panel
+// opens, the prompt and the level-up panel both wait for it; the level-up goes first.
+TEST(MessageManagerTest, ALevelUpWaitingBesideThePromptOpensFirstAndThePromptFollowsIt) {
+    const LevelData levels = LevelData::Load();
+    MessageScene scene(Player([&] {
+        PlayerData::Level = 1;
+        PlayerData::Exp = levels.GetExpWithLevel(1) - 1;
+        PlayerData::LastLevelUnlocked = 4;
+    }));
+    UnlockManager* unlock = UnlockManager::Instance();
+    LevelPlayerManager* panel = LevelPlayerManager::Instance();
+    scene.game.PlaceCar(4, 0, 0);
+    scene.game.PlaceCar(4, 0, 1);
+    scene.game.DragTo(scene.game.CellPoint(0, 0), scene.game.CellPoint(0, 1));
+    ASSERT_TRUE(scene.game.RunUntil([&] { return unlock->IsOpen() && scene.game.Level() == 2; }, 3));
+    ASSERT_TRUE(scene.game.RunUntil([&] { return !unlock->_UiUnlockManager->is_running_unlocked; }, 2));
+    EXPECT_TRUE(scene.Messages().IsRateWaiting());
+
+    scene.game.Tap(unlock->_UiUnlockManager->_ButtonClose->transform()->position());
+    scene.game.RunFrames(3);
+    EXPECT_TRUE(panel->IsOpen());
+    EXPECT_FALSE(scene.Messages().IsRateShown());
+    EXPECT_TRUE(scene.Messages().IsRateWaiting());
+
+    ASSERT_TRUE(scene.game.RunUntil([&] { return !panel->is_animation_level; }, 3));
+    scene.game.RunSeconds(0.3);
+    scene.game.Tap(panel->transform_close_reward->transform()->position());
+    EXPECT_FALSE(panel->IsOpen());
+    scene.game.RunFrames(2);
+    EXPECT_TRUE(scene.Messages().IsRateShown());
+    EXPECT_EQ(scene.Application().CurrentDialog(), &scene.Messages());
 }
 
 TEST(MessageManagerTest, TheForcedMessagesCallbacksRunAtMostOnceEvenWhenTappedAgain) {
