@@ -13,6 +13,7 @@
 #include "board/GameManager.h"
 #include "board/GemFx.h"
 #include "board/NodeGridComponent.h"
+#include "engagement/UIMessageManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -299,6 +300,15 @@ void BuildLevelPanels(const SceneData& data, GameObject* canvas) {
                              &*data.dollarUnlock);
 }
 
+// The message layer over every panel; it also shows the platform's toasts, so a scene
+// with it needs no plain toast drawer.
+void BuildMessages(const SceneData& data, GameObject* canvas) {
+    if (data.messageLayouts)
+        UIMessageManager::Build(canvas->transform(), *data.messageLayouts);
+    else if (data.toastLayout)
+        ToastView::Build(canvas->transform(), *data.toastLayout);
+}
+
 }  // namespace
 
 PoolTemplate GameScene::TemplateFor(std::int32_t poolId, const SceneData& data) {
@@ -352,7 +362,7 @@ void GameScene::Build(const SceneData& data) {
     GameObject* canvas = GameObject::Create("Hud");
     BuildHud(data, canvas);
     BuildLevelPanels(data, canvas);
-    if (data.toastLayout) ToastView::Build(canvas->transform(), *data.toastLayout);
+    BuildMessages(data, canvas);
 }
 
 }  // namespace carmerge

@@ -187,6 +187,10 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
+    // The message layer's toast is the file toastLayout already lists.
+    if (messageLayouts)
+        for (const Layout* layout : {&messageLayouts->notice, &messageLayouts->force, &messageLayouts->rate})
+            layouts.push_back(layout);
     return layouts;
 }
 
@@ -226,6 +230,7 @@ SceneData SceneData::Load() {
     if (Layout::Exists("toast")) data.toastLayout = Layout::Load("toast", ToastView::Schema());
     if (Layout::Exists("opening_ad")) data.openingAdLayout = Layout::Load("opening_ad", OpeningAd::Schema());
     if (Layout::Exists("loading")) data.loadingLayout = Layout::Load("loading", LoadingScene::ScreenSchema());
+    if (MessageLayouts::Exists()) data.messageLayouts = MessageLayouts::Load();
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

@@ -18,6 +18,7 @@
 #include "board/NumberIcon.h"
 #include "board/RandomReward.h"
 #include "engine/data/DataLoader.h"
+#include "engagement/UIMessageManager.h"
 #include "engine/math/Vector3.h"
 #include "frame/CurrencyImage.h"
 #include "frame/RewardIcon.h"
@@ -95,11 +96,13 @@ struct SceneData {
     std::optional<Layout> toastLayout;                 // data/layouts/toast.json
     std::optional<Layout> openingAdLayout;             // data/layouts/opening_ad.json
     std::optional<Layout> loadingLayout;               // data/layouts/loading.json
+    std::optional<MessageLayouts> messageLayouts;      // toast.json and data/layouts/message_*.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
-    // unlock, free car, toast, opening screen, loading screen), in no particular order.
+    // unlock, free car, toast, the message layer, opening screen, loading screen), each
+    // file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.

@@ -11,9 +11,9 @@
 #include "board/GameActionManager.h"
 #include "board/GameManager.h"
 #include "board/LevelData.h"
+#include "engagement/MessageManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/Services.h"
-#include "engine/services/Toasts.h"
 #include "engine/ui/Widgets.h"
 #include "frame/ApplicationManager.h"
 #include "progression/LevelPlayerManager.h"
@@ -187,9 +187,8 @@ TEST(LevelSceneTest, DollarGroupAndBonusFollowTheNewLevel) {
 
 TEST(LevelSceneTest, DoubleWithoutAVideoAlertsAndTheCloseStillCollects) {
     GameHarness game(Player([] { PlayerData::LastLevelUnlocked = 30; }));
-    auto toasts = std::make_unique<engine::RecordingToasts>();
-    engine::RecordingToasts* shown = toasts.get();
-    engine::Services::Install(std::move(toasts));
+    MessageManager* messages = MessageManager::Instance();
+    ASSERT_NE(messages, nullptr);
     LevelPlayerManager* panel = LevelPlayerManager::Instance();
     const int diamonds = game.Diamonds();
 
@@ -197,8 +196,7 @@ TEST(LevelSceneTest, DoubleWithoutAVideoAlertsAndTheCloseStillCollects) {
     ASSERT_TRUE(game.RunUntil([&] { return panel->IsOpen() && !panel->is_animation_level; }, 3));
     game.RunSeconds(0.3);
     game.Tap(At(panel->transform_double_reward));
-    ASSERT_FALSE(shown->shown.empty());
-    EXPECT_EQ(shown->shown.back().text, ApplicationLanguage::Text_description_no_more_ads);
+    EXPECT_EQ(messages->ShownMessage(), ApplicationLanguage::Text_description_no_more_ads);
     EXPECT_TRUE(panel->IsOpen());
 
     game.Tap(At(panel->transform_close_reward));

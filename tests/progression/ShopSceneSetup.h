@@ -11,9 +11,9 @@
 #include "board/FreeCarManager.h"
 #include "app/GameScene.h"
 #include "board/GameManager.h"
+#include "engagement/MessageManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/Services.h"
-#include "engine/services/Toasts.h"
 #include "frame/PoolEnums.h"
 #include "frame/PoolExtension.h"
 #include "progression/ItemDiamondPrices.h"
@@ -62,11 +62,7 @@ inline HarnessOptions Options(std::function<void()> preparePlayer = {}) {
 
 class ShopScene {
 public:
-    explicit ShopScene(HarnessOptions options = Options()) : game(std::move(options)) {
-        auto toasts = std::make_unique<engine::RecordingToasts>();
-        toasts_ = toasts.get();
-        engine::Services::Install(std::move(toasts));
-    }
+    explicit ShopScene(HarnessOptions options = Options()) : game(std::move(options)) {}
 
     // Rebuilds the scene on the same store.
     void Restart() { game.Restart(); }
@@ -76,13 +72,11 @@ public:
     UIItemView* Panel() const { return ShopManager::Instance()->cat_shop_view.get(); }
     FreeCarManager* FreeCar() const { return FreeCarManager::Instance(); }
 
-    // Alert texts shown since the scene started, oldest first.
-    std::vector<std::string> Alerts() const {
-        std::vector<std::string> texts;
-        for (const auto& toast : toasts_->shown) texts.push_back(toast.text);
-        return texts;
+    // The alert on screen (the latest wins), empty when none shows.
+    std::string LastAlert() const {
+        const MessageManager* messages = MessageManager::Instance();
+        return messages ? messages->ShownMessage() : std::string();
     }
-    std::string LastAlert() const { return toasts_->shown.empty() ? std::string() : toasts_->shown.back().text; }
 
     // The box in cell (row, column), or null.
     BoxBehaviour* BoxAt(int row, int column) const {
@@ -107,9 +101,6 @@ public:
     }
 
     GameHarness game;
-
-private:
-    engine::RecordingToasts* toasts_ = nullptr;
 };
 
 }  // namespace shoptest

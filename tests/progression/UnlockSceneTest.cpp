@@ -9,8 +9,8 @@
 #include "board/GameManager.h"
 #include "board/ItemNodeImage.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/services/Services.h"
-#include "engine/services/Toasts.h"
 #include "engine/ui/Widgets.h"
 #include "frame/ApplicationManager.h"
 #include "frame/GameData.h"
@@ -94,9 +94,8 @@ TEST(UnlockSceneTest, TheFirstCarOfANewLevelOpensThePanelOnce) {
 
 TEST(UnlockSceneTest, DoubleWithoutAVideoOnlyAlerts) {
     GameHarness game(Player([] { PlayerData::Level = 40; }));
-    auto toasts = std::make_unique<engine::RecordingToasts>();
-    engine::RecordingToasts* shown = toasts.get();
-    engine::Services::Install(std::move(toasts));
+    engine::LogCapture log;
+    const std::string alert = "[Message] " + ApplicationLanguage::Text_description_no_more_ads;
     UnlockManager* unlock = UnlockManager::Instance();
     UIUnlockManager& view = *unlock->_UiUnlockManager;
 
@@ -105,12 +104,12 @@ TEST(UnlockSceneTest, DoubleWithoutAVideoOnlyAlerts) {
     game.DragTo(game.CellPoint(0, 0), game.CellPoint(0, 1));
     ASSERT_TRUE(game.RunUntil([&] { return unlock->IsOpen(); }, 1));
     game.Tap(At(view._ButtonDouble));
-    EXPECT_TRUE(shown->shown.empty()) << "the double button waits for the picture";
+    EXPECT_EQ(log.Count("[Message] "), 0u) << "the double button waits for the picture";
 
     ASSERT_TRUE(game.RunUntil([&] { return !view.is_running_unlocked; }, 2));
     game.Tap(At(view._ButtonDouble));
-    ASSERT_EQ(shown->shown.size(), 1u);
-    EXPECT_EQ(shown->shown.back().text, ApplicationLanguage::Text_description_no_more_ads);
+    EXPECT_EQ(log.Count("[Message] "), 1u);
+    EXPECT_EQ(log.Count(alert), 1u);
     EXPECT_TRUE(unlock->IsOpen());
     game.Tap(At(view._ButtonClose));
     EXPECT_FALSE(unlock->IsOpen());

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "board/GameManager.h"
+#include "engagement/MessageManager.h"
 #include "engine/core/GameObject.h"
 #include "frame/ApplicationManager.h"
 #include "tests/harness/GameHarness.h"
 #include "tests/harness/PanelWalk.h"
-#include "ui/ToastView.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ TEST(PanelWalkTest, EveryPanelDrawsShowsACloseControlInTheWindowAndGivesTheBoard
             if (!opener.press) continue;
             opener.press(game);
             game.RunFrames(2);
-            engine::GameObject* toast = engine::GameObject::Find("ToastView");
-            ASSERT_NE(toast, nullptr);
-            EXPECT_FALSE(toast->GetComponent<ToastView>()->ShownText().empty())
+            const MessageManager* messages = MessageManager::Instance();
+            ASSERT_NE(messages, nullptr);
+            EXPECT_FALSE(messages->ShownMessage().empty())
                 << "the button opened nothing and said nothing";
             continue;
         }

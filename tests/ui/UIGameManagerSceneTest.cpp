@@ -9,9 +9,10 @@
 #include <utility>
 
 #include "board/GameManager.h"
+#include "engagement/MessageManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/services/Services.h"
-#include "engine/services/Toasts.h"
 #include "engine/ui/Widgets.h"
 #include "frame/ActionManagerExtension.h"
 #include "frame/ApplicationManager.h"
@@ -53,19 +54,19 @@ HarnessOptions Options(std::function<void()> preparePlayer) {
 
 class HudScene {
 public:
-    explicit HudScene(std::function<void()> preparePlayer = {}) : game(Options(std::move(preparePlayer))) {
-        auto toasts = std::make_unique<engine::RecordingToasts>();
-        toasts_ = toasts.get();
-        engine::Services::Install(std::move(toasts));
-    }
+    explicit HudScene(std::function<void()> preparePlayer = {}) : game(Options(std::move(preparePlayer))) {}
 
     UIGameManager& Hud() const { return *UIGameManager::Instance(); }
     engine::Vector3 At(const engine::Ref<engine::GameObject>& object) const { return object->transform()->position(); }
     engine::Vector3 At(const char* name) const { return engine::GameObject::Find(name)->transform()->position(); }
     void TapQuickBuy() { game.Tap(At(Hud().transform_box)); }
 
-    std::string LastAlert() const { return toasts_->shown.empty() ? std::string() : toasts_->shown.back().text; }
-    std::size_t AlertCount() const { return toasts_->shown.size(); }
+    // The alert on screen (the latest wins), empty when none shows; and how many were raised.
+    std::string LastAlert() const {
+        const MessageManager* messages = MessageManager::Instance();
+        return messages ? messages->ShownMessage() : std::string();
+    }
+    std::size_t AlertCount() const { return log_.Count("[Message] "); }
     int ButtonSounds() const {
         int count = 0;
         for (const std::string& clip : game.Audio().Issued(engine::AudioChannel::Effects)) count += clip == "button";
@@ -89,7 +90,7 @@ public:
     GameHarness game;
 
 private:
-    engine::RecordingToasts* toasts_ = nullptr;
+    engine::LogCapture log_;
 };
 
 const ItemNodeData& Car(int level) { return *GameData::Instance()->ItemDataGroup.GetDataItemWithLevel(level); }
