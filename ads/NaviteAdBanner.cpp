@@ -11,7 +11,7 @@ void Show(engine::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
-engine::GameObject* ObjectOf(engine::Image* image) { return image ? image->gameObject() : nullptr; }
+engine::GameObject* ObjectOf(engine::SpriteRenderer* image) { return image ? image->gameObject() : nullptr; }
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void NaviteAdBanner::TryFill() {
     if (_IsInitialize || !MobileAdsHelper::IsNativeAdAvailable()) return;
     ad_ = MobileAdsHelper::GetNativeAd();
     if (!ad_) return;
-    engine::Image* image = Img.get();
+    engine::SpriteRenderer* image = Img.get();
     Show(ObjectOf(image), true);
     Show(borde.get(), true);
     if (image && !ad_->images.empty()) image->sprite = ad_->images.front();

@@ -4,15 +4,18 @@
 // the image and frame stay hidden; once filled, the image is registered with the ad
 // as its clickable picture and the panel keeps that ad.
 //
+// Its fields are set before the object first becomes active (Awake hides them).
+//
 // Talks to: MobileAdsHelper (is a native ad available, take it).
 #include <memory>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/services/AdNetwork.h"
 
 namespace engine {
 class GameObject;
-class Image;
+class SpriteRenderer;
 }  // namespace engine
 
 class NaviteAdBanner : public engine::Component {
@@ -24,9 +27,9 @@ public:
     // Tries again every frame until filled.
     void Update() override;
 
-    bool _IsInitialize = false;            // filled with an ad
-    engine::Ref<engine::Image> Img;         // designer: shows the ad's main picture
-    engine::Ref<engine::GameObject> borde;  // designer: the picture's frame
+    bool _IsInitialize = false;               // filled with an ad
+    engine::Ref<engine::SpriteRenderer> Img;  // designer: shows the ad's main picture
+    engine::Ref<engine::GameObject> borde;    // designer: the picture's frame
 
 private:
     void TryFill();
