@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "ads/AdsManager.h"
 #include "board/BoxBehaviour.h"
 #include "board/FXCoin.h"
 #include "board/FreeCarManager.h"
@@ -147,6 +148,10 @@ void BuildSound(const SceneData& data) {
     clips->IsAutomaticClear = true;
     object->SetActive(true);
 }
+
+// The ad placements outlive scene changes; one that came from an earlier scene keeps
+// its place and this copy destroys itself.
+void BuildAds() { GameObject::Create("AdsManager")->AddComponent<AdsManager>(); }
 
 void BuildPools(const SceneData& data) {
     GameObject::Create("PoolManager")->AddComponent<PoolManager>();
@@ -353,6 +358,7 @@ void GameScene::Build(const SceneData& data) {
     BuildGameData(data);
     BuildApplicationManager(data);
     BuildSound(data);
+    BuildAds();
     BuildPools(data);
     BuildEarnings(data.layout);
     TrackObjects track = BuildTrackObjects(data.layout, !data.hud);

@@ -2,21 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <sstream>
 
 #include "app/AutoPlay.h"
 #include "app/CommandLine.h"
 #include "app/ScenePointer.h"
+#include "ads/MobileAdsHelper.h"
+#include "board/FreeCarManager.h"
 #include "board/GameManager.h"
 #include "board/ItemNodeGroupData.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Widgets.h"
 #include "frame/ActionManagerExtension.h"
 #include "frame/ApplicationManager.h"
 #include "frame/GameData.h"
 #include "state/Helper.h"
 #include "state/PlayerData.h"
+#include "ui/UIGameManager.h"
 
 namespace carmerge {
 
@@ -48,6 +55,8 @@ const std::map<std::string, VerbArguments>& Verbs() {
         {"tutorial-done", {{}, {0}}},
         {"autoplay", {{kSecondsRule}, {1}}},
         {"autoplay-shop", {{kSecondsRule}, {1}}},
+        {"free-car", {{}, {0}}},
+        {"watch-ad", {{}, {0}}},
     };
     return verbs;
 }
@@ -162,6 +171,85 @@ bool Buy(const ScriptCommand& c, int level, std::string& error) {
     return true;
 }
 
+// How long a full-screen ad of the desktop network runs before it may close, from its
+// settings; a network without them gets a generous wait.
+constexpr double kDefaultVideoSeconds = 30;
+constexpr double kDefaultInterstitialSeconds = 5;
+constexpr double kCloseMargin = 0.5;     // after the count-down, before the tap
+constexpr double kAnswerSeconds = 2;     // for the network to answer a press
+constexpr const char* kAdCloseName = "AdClose";
+
+engine::Vector3 At(const engine::GameObject* object) { return object->transform()->position(); }
+
+// Runs frames until `done` holds or `seconds` pass; true when it held.
+bool RunUntil(engine::HeadlessBackend& backend, double seconds, const std::function<bool()>& done) {
+    for (double waited = 0; !done(); waited += backend.step()) {
+        if (waited >= seconds) return false;
+        backend.RunFrame();
+    }
+    return true;
+}
+
+bool FreeCar(const ScriptCommand& c, ScenePointer& pointer, engine::HeadlessBackend& backend, std::string& error) {
+    UIGameManager* hud = UIGameManager::Instance();
+    FreeCarManager* offer = FreeCarManager::Instance();
+    engine::GameObject* quickBuy = hud ? hud->transform_box.get() : nullptr;
+    if (!quickBuy || !offer) {
+        error = "'" + c.text + "': the scene has no quick-buy button or no free-car offer";
+        return false;
+    }
+    if (!offer->IsOpen()) {
+        // With the coins for the car the button buys it instead of offering it.
+        if (!Helper::IsSmaller(PlayerData::Coins, PlayerData::CoinUnit, hud->price, hud->price_unit)) {
+            error = "'" + c.text + "': the coins cover the car, so the quick-buy button buys it (try 'coins 0')";
+            return false;
+        }
+        pointer.Tap(At(quickBuy));
+        backend.RunFrame();
+    }
+    engine::Button* watch = offer->_ButtonWatch.get();
+    if (!offer->IsOpen() || !watch) {
+        error = "'" + c.text + "': the quick-buy button did not open the free-car offer (is the board full?)";
+        return false;
+    }
+    pointer.Tap(At(watch->gameObject()));
+    const engine::IAdNetwork& ads = engine::Services::Ads();
+    if (!RunUntil(backend, kAnswerSeconds, [&] { return ads.IsShowingFullScreen() || !offer->IsOpen(); })) {
+        error = "'" + c.text + "': the watch button found no video to show";
+        return false;
+    }
+    return true;
+}
+
+bool WatchAd(const ScriptCommand& c, ScenePointer& pointer, engine::HeadlessBackend& backend, std::string& error) {
+    const engine::IAdNetwork& ads = engine::Services::Ads();
+    if (!ads.IsShowingFullScreen()) {
+        error = "'" + c.text + "': no full-screen ad is showing";
+        return false;
+    }
+    // A rewarded video may close once it paid; both formats once their time ran out.
+    const bool rewarded = static_cast<bool>(MobileAdsHelper::_RewardedVideoCallback);
+    const engine::Settings& settings = engine::Services::Settings();
+    const double seconds = rewarded ? settings.GetDouble("ad_rewarded_seconds", kDefaultVideoSeconds)
+                                    : settings.GetDouble("ad_interstitial_close_seconds", kDefaultInterstitialSeconds);
+    RunUntil(backend, seconds + kCloseMargin, [&] {
+        return !ads.IsShowingFullScreen() || (rewarded && !MobileAdsHelper::_RewardedVideoCallback);
+    });
+    backend.RunSeconds(kCloseMargin);
+    if (!ads.IsShowingFullScreen()) return true;
+    engine::GameObject* close = engine::GameObject::Find(kAdCloseName);
+    if (!close) {
+        error = "'" + c.text + "': the ad on screen has no close button '" + kAdCloseName + "'";
+        return false;
+    }
+    pointer.Tap(At(close));
+    if (!RunUntil(backend, kAnswerSeconds, [&] { return !ads.IsShowingFullScreen(); })) {
+        error = "'" + c.text + "': the ad stayed on screen after its close button was tapped";
+        return false;
+    }
+    Settle(backend);
+    return true;
+}
 
 }  // namespace
 
@@ -233,6 +321,8 @@ bool RunScriptCommand(const ScriptCommand& c, engine::World& world, engine::Head
         backend.RunSeconds(std::max(0.0, c.args[0]));
         return true;
     }
+    if (verb == "free-car") return FreeCar(c, pointer, backend, error);
+    if (verb == "watch-ad") return WatchAd(c, pointer, backend, error);
     if (verb == "autoplay" || verb == "autoplay-shop") {
         if (!GameManager::Instance()) {
             error = "'" + c.text + "': the scene has no board";

@@ -17,6 +17,13 @@
 //                      new player level and car level with its time
 //   autoplay-shop S    the same, buying instead the level sold for coins (up to two
 //                      below the highest reached) that gives most level-1 cars per coin
+//   free-car           press the HUD's quick-buy button while the coins do not cover
+//                      the car, which opens the free-car offer, then its watch button;
+//                      refused when the coins cover the car or no video comes
+//   watch-ad           run frames until the full-screen ad on screen may close (a
+//                      rewarded video paid, or the network's seconds for that format
+//                      passed), then tap its close button "AdClose"; refused when no
+//                      full-screen ad shows
 // Every pointer command then runs frames until the board is ready again. Arguments are
 // plain decimal numbers: levels, rows and columns whole (levels from 1, cells from 0, up
 // to 9999), seconds from 0 to a year, coins from 0; anything else refuses the script.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ads/AdsManager.h"
+#include "ads/MobileAdsHelper.h"
 #include "board/BoxBehaviour.h"
 #include "board/GameManager.h"
 #include "engagement/MessageManagerExtension.h"
@@ -58,16 +60,23 @@ void FreeCarManager::WatchVideo() {
         DisableHud();
         return;
     }
-    if (IsRewardVideoAvailable()) {
-        ExecuteRewardAds();
+    if (MobileAdsHelper::IsRewardedVideoAvailable()) {
+        engine::Ref<FreeCarManager> self(this);
+        MobileAdsHelper::ShowRewardedVideo([self](bool success) {
+            if (self) self->OnWatchVideoCompleted(success);
+        });
         return;
     }
-    RefreshRewardVideo();
+    MobileAdsHelper::PreloadRewardedVideo();
     if (ApplicationManager* application = ApplicationManager::Instance()) application->AlertNoAdsAvailable();
 }
 
 void FreeCarManager::OnWatchVideoCompleted(bool success) {
-    if (!success) return;
+    if (!success) {
+        // The panel stays open for another try; the player learns why nothing came.
+        AdsManager::AlertRewardNotPaid();
+        return;
+    }
     DropFreeBox();
     DisableHud();
 }
@@ -94,14 +103,4 @@ void FreeCarManager::DropFreeBox() {
         BoxBehaviour::PlaceBox(*board, offered_level, BoxId::RandomBox);
     else
         board->SetRandomTouchBoxReward();
-}
-
-bool FreeCarManager::IsRewardVideoAvailable() { return false; }
-
-void FreeCarManager::ExecuteRewardAds() {
-    engine::Log().debug("FreeCarManager: no rewarded-video service, the free car is not offered");
-}
-
-void FreeCarManager::RefreshRewardVideo() {
-    engine::Log().debug("FreeCarManager: no rewarded-video service to load a video");
 }

@@ -7,8 +7,8 @@
 //
 // Talks to: ApplicationManager (dialog slot, alerts, the free-box odds), GameManager
 // (touch lock, free cells, the free box), GameData (car pictures), the localized car
-// names, the rewarded-video service (none yet: no video is available, the no-video
-// alert answers), the message layer.
+// names, MobileAdsHelper (the rewarded video, asked directly with a yes/no callback),
+// the message layer.
 #include "engine/core/Object.h"
 #include "frame/IDialog.h"
 #include "frame/Singleton.h"
@@ -51,7 +51,8 @@ public:
     void DisableHud() override;
     // The watch button.
     void WatchVideo();
-    // The video's completion: a success drops the free box and closes the panel.
+    // The video's completion: a success drops the free box and closes the panel; a
+    // failure tells the player why and leaves the panel open.
     void OnWatchVideoCompleted(bool success);
     bool IsOpen() const { return _IsOpen; }
     // The car level on offer (0 before the panel first opened).
@@ -69,10 +70,6 @@ private:
     void DrawOffer();
     // The reward: a free box holding the car on offer.
     void DropFreeBox();
-    // Rewarded-video calls; no ad network is wired in yet, so no video is available.
-    static bool IsRewardVideoAvailable();
-    void ExecuteRewardAds();
-    static void RefreshRewardVideo();
 
     bool _IsOpen = false;
     int offered_level = 0;

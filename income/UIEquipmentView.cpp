@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/AdManagerExtension.h"
 #include "board/GameActionManager.h"
 #include "board/GameManager.h"
 #include "engine/core/GameObject.h"
@@ -170,10 +171,13 @@ void UIEquipmentView::InteractUpgrade() {
             PlayUpgradeEffects();
             break;
         case CurrencyId::Ads:
-            if (IsRewardVideoAvailable()) {
-                ExecuteRewardAds();
+            if (AdManagerExtension::IsRewardVideoAvailable(this)) {
+                engine::Ref<UIEquipmentView> self(this);
+                AdManagerExtension::ExecuteRewardAds(this, [self] {
+                    if (self) self->OnWatchAdsCompleted();
+                });
             } else {
-                RefreshRewardVideo();
+                AdManagerExtension::RefreshRewardVideo(this);
                 application->AlertNoAdsAvailable();
             }
             break;
@@ -208,11 +212,3 @@ void UIEquipmentView::PlayUpgradeEffects() {
     }
     SoundManagerExtension::PlayAudioSound(this, SoundId::UpgradeLevelUp);
 }
-
-bool UIEquipmentView::IsRewardVideoAvailable() { return false; }
-
-void UIEquipmentView::ExecuteRewardAds() {
-    // The rewarded-ad flow calls OnWatchAdsCompleted once the ad network is wired in.
-}
-
-void UIEquipmentView::RefreshRewardVideo() {}

@@ -7,7 +7,8 @@
 // Talks to: PlayerData (balances, equipment levels), ApplicationManager (spending,
 // alerts, amount texts), GameActionManager (level-up and tap effects), GameManager
 // (icon shake), the action bus (RefreshUICoins in; refreshes, UpdateEarningCoins and
-// UpdateDiscountBuy out), the sound manager.
+// UpdateDiscountBuy out), AdManagerExtension (the rewarded video of an ad-priced
+// upgrade), the sound manager.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -84,8 +85,4 @@ private:
     void CompleteUpgrade();
     void PlayUpgradeEffects();
     std::string AmountText(double value, int unit, int decimals) const;
-    // Rewarded-ad calls; no ad network is wired in yet, so no video is available.
-    static bool IsRewardVideoAvailable();
-    void ExecuteRewardAds();
-    static void RefreshRewardVideo();
 };

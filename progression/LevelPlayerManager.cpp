@@ -1,5 +1,6 @@
 #include "progression/LevelPlayerManager.h"
 
+#include "ads/AdManagerExtension.h"
 #include "board/GameActionManager.h"
 #include "board/GameManager.h"
 #include "engine/core/GameObject.h"
@@ -177,12 +178,15 @@ void LevelPlayerManager::InteractDoubleReward() {
     // The buttons only show once the animation ended; a tap before that is not a choice.
     if (is_animation_level) return;
     SoundManagerExtension::PlayAudioSound(this, SoundId::TapOnButton);
-    if (IsRewardVideoAvailable()) {
-        ExecuteRewardAds();
+    if (AdManagerExtension::IsRewardVideoAvailable(this)) {
+        engine::Ref<LevelPlayerManager> self(this);
+        AdManagerExtension::ExecuteRewardAds(this, [self] {
+            if (self) self->OnWatchAdsCompleted();
+        });
         RecordTouchButton("watch_ads_double_reward_level_up");
         return;
     }
-    RefreshRewardVideo();
+    AdManagerExtension::RefreshRewardVideo(this);
     if (ApplicationManager* application = ApplicationManager::Instance()) application->AlertNoAdsAvailable();
 }
 
@@ -227,17 +231,6 @@ void LevelPlayerManager::RefreshLanguage() {
     if (engine::Text* text = label_reward.get()) text->SetText(ApplicationLanguage::Text_description_here_your_reward);
     if (engine::Text* text = label_reward_double.get())
         text->SetText(StringExtensions::Format(ApplicationLanguage::Text_description_revenue_from_ads, "2"));
-}
-
-// No rewarded-video service yet: a video is never available.
-bool LevelPlayerManager::IsRewardVideoAvailable() { return false; }
-
-void LevelPlayerManager::ExecuteRewardAds() {
-    engine::Log().debug("LevelPlayerManager: no rewarded-video service, the reward is not doubled");
-}
-
-void LevelPlayerManager::RefreshRewardVideo() {
-    engine::Log().debug("LevelPlayerManager: no rewarded-video service to load a video");
 }
 
 // No account service yet: the cash-out counts as closed, so rate and box stay hidden.

@@ -6,10 +6,10 @@
 // and the board ignores touches.
 //
 // Talks to: ApplicationManager (dialog slot, alerts, amount texts, rate prompt),
-// GameManager (touch lock, gem effect), GameActionManager (tap-flower burst), the
-// sound manager, the localized labels. The account, cash-out, rewarded-video and
-// analytics services are not in the game yet: their calls are skipped (no video is
-// available, the cash-out counts as closed).
+// GameManager (touch lock, gem effect), GameActionManager (tap-flower burst),
+// AdManagerExtension (the rewarded video of the double button), the sound manager,
+// the localized labels. The account, cash-out and analytics services are not in the
+// game yet: their calls are skipped (the cash-out counts as closed).
 #include <string>
 
 #include "engine/core/Object.h"
@@ -114,9 +114,6 @@ private:
     void SetButtonsScale(float scale);
 
     // Services of later features; absent for now.
-    static bool IsRewardVideoAvailable();
-    void ExecuteRewardAds();
-    static void RefreshRewardVideo();
     void CheckCashOut();
     static void RecordAccount(const char* key, double number, const std::string& info);
     static void RecordTouchButton(const char* name);

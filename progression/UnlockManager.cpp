@@ -1,5 +1,6 @@
 #include "progression/UnlockManager.h"
 
+#include "ads/AdManagerExtension.h"
 #include "board/GameManager.h"
 #include "board/ItemNodeGroupData.h"
 #include "board/ItemNodeImage.h"
@@ -74,18 +75,14 @@ void UnlockManager::OnGetReward(int time) {
 }
 
 void UnlockManager::DoubleReward() {
-    if (IsRewardVideoAvailable()) {
-        ExecuteRewardAds();
+    if (AdManagerExtension::IsRewardVideoAvailable(this)) {
+        engine::Ref<UnlockManager> self(this);
+        AdManagerExtension::ExecuteRewardAds(this, [self] {
+            if (self) self->OnGetReward(2);
+        });
         return;
     }
     if (ApplicationManager* application = ApplicationManager::Instance()) application->AlertNoAdsAvailable();
-}
-
-// No rewarded-video service yet: a video is never available.
-bool UnlockManager::IsRewardVideoAvailable() { return false; }
-
-void UnlockManager::ExecuteRewardAds() {
-    engine::Log().debug("UnlockManager: no rewarded-video service, the reward is not doubled");
 }
 
 void UnlockManager::RecordAccount(const char* key, double number, const std::string& info) {

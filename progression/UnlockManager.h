@@ -7,8 +7,9 @@
 //
 // Talks to: UIUnlockManager (its view), GameData (catalogue, car pictures),
 // ItemShopDetail (bar fills), ApplicationManager (dialog slot, alerts), GameManager
-// (touch lock, gem effect), the localized car names. The account, rewarded-video,
-// mission and analytics services are not in the game yet: their calls are skipped.
+// (touch lock, gem effect), AdManagerExtension (the rewarded video of the double
+// button), the localized car names. The account, mission and analytics services are
+// not in the game yet: their calls are skipped.
 #include <string>
 
 #include "engine/core/Object.h"
@@ -73,8 +74,6 @@ private:
     const ItemNodeImage* Pictures() const;
 
     // Services of later features; absent for now.
-    static bool IsRewardVideoAvailable();
-    void ExecuteRewardAds();
     static void RecordAccount(const char* key, double number, const std::string& info);
     static void PostReachCats(int item_level);
     static void LogAnalyticsEvent(const char* name, int level);

@@ -151,6 +151,7 @@ const TextField kTextFields[] = {
     TEXT_FIELD(Text_label_rate_me),
     TEXT_FIELD(Text_description_update_ios),
     TEXT_FIELD(Text_description_update_android),
+    TEXT_FIELD(Text_description_reward_needs_whole_video),
 };
 #undef TEXT_FIELD
 

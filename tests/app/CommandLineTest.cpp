@@ -165,7 +165,8 @@ TEST(CommandLineTest, HelpListsEveryOptionItReads) {
     for (const char* option : {"--headless", "--seconds", "--scene", "--screenshot", "--offscreen", "--mute", "--every",
                                "--script", "--script-file", "--data-dir", "--data-root", "--seed", "--set", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
-    for (const char* command : {"coins", "give", "buy", "track", "merge", "tap", "trash", "wait", "tutorial-done", "autoplay", "autoplay-shop"})
+    for (const char* command : {"coins", "give", "buy", "track", "merge", "tap", "trash", "wait", "tutorial-done", "autoplay", "autoplay-shop",
+                                "free-car", "watch-ad"})
         EXPECT_NE(usage.find(command), std::string::npos) << command;
 }
 

@@ -59,6 +59,15 @@ Drawn DrawnUnder(engine::GameObject* root) {
     return drawn;
 }
 
+// The network has no video to offer.
+shoptest::HarnessOptions WithoutVideos() {
+    shoptest::HarnessOptions options = shoptest::Options();
+    options.scriptAds = [](engine::ScriptedAdNetwork& ads) {
+        ads.SetLoadAnswer(engine::AdFormat::RewardedVideo, engine::ScriptedAdNetwork::LoadAnswer::NoFill);
+    };
+    return options;
+}
+
 // A fresh player without coins parks two equal cars.
 void ParkTwoCars(ShopScene& scene) {
     ASSERT_NE(scene.game.PlaceCar(1, 0, 0), nullptr);
@@ -105,7 +114,7 @@ TEST(FreeCarManagerTest, QuickBuyWithoutCoinsShowsTheOfferedCarAndItsCloseButton
 }
 
 TEST(FreeCarManagerTest, TheWatchButtonAnswersWithTheNoVideoAlertAndThePanelStaysOpen) {
-    ShopScene scene;
+    ShopScene scene(WithoutVideos());
     ParkTwoCars(scene);
     PressQuickBuy(scene);
     FreeCarManager* offer = scene.FreeCar();
@@ -136,7 +145,7 @@ TEST(FreeCarManagerTest, OfferHoldsTheDialogSlotAndTheBoardTouchWhileOpen) {
 }
 
 TEST(FreeCarManagerTest, WithoutAVideoTheNoAdsAlertShowsAndThePanelStaysOpen) {
-    ShopScene scene;
+    ShopScene scene(WithoutVideos());
     FreeCarManager* offer = scene.FreeCar();
     offer->EnableHud();
     offer->WatchVideo();

@@ -73,7 +73,11 @@ void GameHarness::InstallServices() {
         std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"},
                                            {"store_iv", "Wp3kRt9mQx2bLv7N"},
                                            {"application_id", "com.carmerge.test"},
-                                           {"data_dir", dataDir_.string()}},
+                                           {"data_dir", dataDir_.string()},
+                                           {"ad_unit_banner", kTestBannerUnit},
+                                           {"ad_unit_interstitial", kTestInterstitialUnit},
+                                           {"ad_unit_rewarded", kTestRewardedUnit},
+                                           {"ad_unit_native", kTestNativeUnit}},
         [](const std::string&) { return std::optional<std::string>{}; }));
     auto device = std::make_unique<engine::TestDevice>();
     device->language = "en-US";
@@ -81,6 +85,8 @@ void GameHarness::InstallServices() {
     Services::Install(std::make_unique<engine::DesktopStorage>(dataDir_));
     clock_ = Services::Install(std::make_unique<engine::TestClock>(std::chrono::system_clock::time_point(kStartTime)));
     Services::Install(std::make_unique<engine::NullAudio>());
+    ads_ = Services::Install(std::make_unique<engine::ScriptedAdNetwork>());
+    if (options_.scriptAds) options_.scriptAds(*ads_);
 }
 
 void GameHarness::Start() {

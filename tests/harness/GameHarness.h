@@ -9,6 +9,9 @@
 //   game.RunSeconds(1);
 //   game.Restart();                         // a new process on the same files
 //
+// The ad network is a ScriptedAdNetwork (game.Ads()): every load fills and every
+// video is watched to the end unless the options' scriptAds or the test says otherwise.
+//
 // One harness at a time: it owns the process-wide services, clock and player data.
 #include <chrono>
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/World.h"
 #include "engine/math/Vector3.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Clock.h"
 
@@ -38,6 +42,12 @@ class PoolManager;
 
 namespace carmerge::testing {
 
+// The ad unit identifiers of the harness's settings.
+inline constexpr const char* kTestBannerUnit = "test-banner";
+inline constexpr const char* kTestInterstitialUnit = "test-interstitial";
+inline constexpr const char* kTestRewardedUnit = "test-rewarded";
+inline constexpr const char* kTestNativeUnit = "test-native";
+
 struct HarnessOptions {
     std::uint32_t seed = 20240314;
     // Changes the loaded designer data before the scene is built (test values).
@@ -48,6 +58,8 @@ struct HarnessOptions {
     // Adds objects to the scene right after the builder made its own, before the first
     // frame (so before any Start); runs again at every Restart.
     std::function<void(const SceneData&)> extendScene;
+    // Scripts the ad network before the scene is built (so before its first loads).
+    std::function<void(engine::ScriptedAdNetwork&)> scriptAds;
     // Marks the first-run tutorial completed in the fresh store.
     bool completeFirstTutorial = false;
     // Starts the scene at construction (else call Start()).
@@ -92,6 +104,8 @@ public:
     // Moves the UTC clock without running frames (time passing while away).
     void AdvanceClock(std::chrono::duration<double> duration);
     engine::TestClock& Clock() { return *clock_; }
+    // The ad network the scene talks to.
+    engine::ScriptedAdNetwork& Ads() { return *ads_; }
 
     // The scene and its controllers (null when absent).
     engine::World& World() { return *world_; }
@@ -138,6 +152,7 @@ private:
     std::filesystem::path dataDir_;  // the player's store
     std::shared_ptr<SceneData> data_;
     engine::TestClock* clock_ = nullptr;  // installed in the registry, which owns it
+    engine::ScriptedAdNetwork* ads_ = nullptr;  // the same
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::HeadlessBackend> backend_;
     std::unique_ptr<ScenePointer> pointer_;

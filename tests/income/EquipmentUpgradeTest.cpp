@@ -167,7 +167,7 @@ TEST_F(EquipmentViewTest, AdUpgradeNeedsAWatchedAdAndLockNeverUpgrades) {
     PlayerData::Coins = 1000;
     UIEquipmentView* adView = MakeView(ad);
     adView->InteractUpgrade();
-    EXPECT_EQ(adView->_Level, 0) << "no ad is available, so nothing is granted";
+    EXPECT_EQ(adView->_Level, 0) << "nothing is granted before the video is watched";
     adView->OnWatchAdsCompleted();
     EXPECT_EQ(adView->_Level, 1);
     EXPECT_DOUBLE_EQ(PlayerData::Coins, 1000);

@@ -35,6 +35,14 @@ HarnessOptions Player(std::function<void()> prepare) {
     return options;
 }
 
+// The network has no video to offer.
+HarnessOptions WithoutVideos(HarnessOptions options) {
+    options.scriptAds = [](engine::ScriptedAdNetwork& ads) {
+        ads.SetLoadAnswer(engine::AdFormat::RewardedVideo, engine::ScriptedAdNetwork::LoadAnswer::NoFill);
+    };
+    return options;
+}
+
 engine::Vector3 At(const engine::Ref<engine::GameObject>& object) { return object->transform()->position(); }
 
 float ScaleOf(const engine::Ref<engine::GameObject>& object) { return object->transform()->localScale().x; }
@@ -186,7 +194,7 @@ TEST(LevelSceneTest, DollarGroupAndBonusFollowTheNewLevel) {
 }
 
 TEST(LevelSceneTest, DoubleWithoutAVideoAlertsAndTheCloseStillCollects) {
-    GameHarness game(Player([] { PlayerData::LastLevelUnlocked = 30; }));
+    GameHarness game(WithoutVideos(Player([] { PlayerData::LastLevelUnlocked = 30; })));
     MessageManager* messages = MessageManager::Instance();
     ASSERT_NE(messages, nullptr);
     LevelPlayerManager* panel = LevelPlayerManager::Instance();

@@ -33,6 +33,14 @@ HarnessOptions Player(std::function<void()> prepare) {
     return options;
 }
 
+// The network has no video to offer.
+HarnessOptions WithoutVideos(HarnessOptions options) {
+    options.scriptAds = [](engine::ScriptedAdNetwork& ads) {
+        ads.SetLoadAnswer(engine::AdFormat::RewardedVideo, engine::ScriptedAdNetwork::LoadAnswer::NoFill);
+    };
+    return options;
+}
+
 engine::Vector3 At(const engine::Ref<engine::Button>& button) { return button->transform()->position(); }
 
 }  // namespace
@@ -93,7 +101,7 @@ TEST(UnlockSceneTest, TheFirstCarOfANewLevelOpensThePanelOnce) {
 }
 
 TEST(UnlockSceneTest, DoubleWithoutAVideoOnlyAlerts) {
-    GameHarness game(Player([] { PlayerData::Level = 40; }));
+    GameHarness game(WithoutVideos(Player([] { PlayerData::Level = 40; })));
     engine::LogCapture log;
     const std::string alert = "[Message] " + ApplicationLanguage::Text_description_no_more_ads;
     UnlockManager* unlock = UnlockManager::Instance();
