@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "ads/AnalyticsManager.h"
 #include "board/BoxBehaviour.h"
 #include "board/FXCoin.h"
 #include "board/FreeCarManager.h"
@@ -340,6 +341,7 @@ void GameScene::Register(std::shared_ptr<const SceneData> data) {
 void GameScene::Build(const SceneData& data) {
     BuildCamera(data.layout);
     BuildActionBus();
+    if (!AnalyticsManager::InstanceAwake()) GameObject::Create("AnalyticsManager")->AddComponent<AnalyticsManager>();
     BuildGameData(data);
     BuildApplicationManager(data);
     BuildSound(data);
