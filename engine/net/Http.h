@@ -5,9 +5,9 @@
 // TLS certificates and host names are verified; only http and https are spoken.
 //
 //   CurlHttpClient http;
-//   http.Send({.method = "POST", .url = url, .body = json}, [](const HttpResponse& r) {
-//       if (r.IsSuccess()) ...
-//   });
+//   HttpRequest post;
+//   post.method = "POST"; post.url = url; post.body = json;
+//   http.Send(post, [](const HttpResponse& r) { if (r.IsSuccess()) ...; });
 //   ... every frame: http.Poll();
 #include <cstdint>
 #include <functional>
