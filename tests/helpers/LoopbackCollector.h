@@ -80,6 +80,9 @@ public:
 private:
     std::unique_ptr<httplib::Server> MakeServer() {
         auto server = std::make_unique<httplib::Server>();
+        // One request per connection: a kept-alive connection would hold Down() until
+        // the server's read timeout.
+        server->set_keep_alive_max_count(1);
         server->Post("/collect", [this](const httplib::Request& request, httplib::Response& response) {
             Handle(request, response);
         });
@@ -111,7 +114,8 @@ private:
             return;
         }
         try {
-            for (const auto& event : nlohmann::json::parse(request.body).at("events")) {
+            const nlohmann::json batch = nlohmann::json::parse(request.body);
+            for (const auto& event : batch.at("events")) {
                 accepted_.push_back(event.at("id").get<std::string>());
             }
         } catch (const std::exception&) {
