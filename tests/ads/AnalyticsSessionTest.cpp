@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/LevelData.h"
+#include "frame/ActionManagerExtension.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Widgets.h"
 #include "progression/LevelPlayerManager.h"
@@ -19,6 +22,7 @@
 #include "progression/UnlockManager.h"
 #include "state/PlayerData.h"
 #include "tests/harness/GameHarness.h"
+#include "ui/Layout.h"
 #include "ui/UIGameManager.h"
 
 namespace {
@@ -44,6 +48,30 @@ std::vector<ordered_json> ReadJournal(const std::filesystem::path& file) {
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) lines.push_back(ordered_json::parse(line));
     return lines;
+}
+
+// The touch-button name each HUD operation records; none for the quick-buy button and
+// the account buttons.
+const std::map<std::string, std::optional<std::string>>& HudButtonNames() {
+    static const std::map<std::string, std::optional<std::string>> names = {
+        {"OpenShop", "find_shop"},
+        {"OpenKittyShop", "find_kitty_shop"},
+        {"OpenUpgradeShop", "find_upgrade_shop"},
+        {"OpenSpeedUp", "find_speed_up"},
+        {"OpenTradeCoca", "find_exchange"},
+        {"OpenDiamondsShop", "find_diamonds"},
+        {"OpenWheelLucky", "find_wheel_lucky"},
+        {"OpenMission", "find_mission"},
+        {"InteractBoostShop", "find_boost_shop"},
+        {"InteractMoreCash", "find_more_cash"},
+        {"OpenSettings", "find_settings"},
+        {"InteractFoodShop", "find_food_shop"},
+        {"InteractBuyItems", std::nullopt},
+        {"OpenInvition", std::nullopt},
+        {"OpenRedeem", std::nullopt},
+        {"OpenGoogle", std::nullopt},
+    };
+    return names;
 }
 
 engine::Vector3 At(const engine::Ref<engine::GameObject>& object) { return object->transform()->position(); }
@@ -127,4 +155,47 @@ TEST(AnalyticsSessionTest, TheJournalHoldsEveryEventOfTheSessionWithItsNameAndPa
     EXPECT_EQ(ids.size(), journal.size());
     // "RoleLevel" carries a number, "level_up" the same level as text.
     EXPECT_TRUE(journal[9]["params"]["level"].is_number_integer());
+}
+
+TEST(AnalyticsSessionTest, EachHudButtonRecordsItsNameOnlyWhileTheHudTakesTouches) {
+    HarnessOptions options;
+    options.completeFirstTutorial = true;
+    options.preparePlayer = [] { PlayerData::Level = 5; };  // past every gate
+    std::vector<LayoutElement> buttons;
+    {
+        // One harness at a time: this one only reads the shipped layout.
+        GameHarness probe(options);
+        ASSERT_TRUE(probe.SceneValues().hud);
+        for (const LayoutElement& element : probe.SceneValues().hud->elements) {
+            if (element.kind == LayoutKind::Button && !element.click.empty()) buttons.push_back(element);
+        }
+    }
+    ASSERT_FALSE(buttons.empty());
+
+    for (bool locked : {false, true}) {
+        for (const LayoutElement& button : buttons) {
+            SCOPED_TRACE(button.name + " (" + button.click + ")" + (locked ? ", HUD locked" : ""));
+            const auto expected = HudButtonNames().find(button.click);
+            ASSERT_NE(expected, HudButtonNames().end()) << "a HUD operation without its analytics name here";
+            GameHarness game(options);
+            if (locked) ActionManagerExtension::PostActionEvent(nullptr, ActionEnums::ActionID::SetStateInteractUI, false);
+            engine::GameObject* object = FindUnder(UIGameManager::Instance()->transform(), button.name);
+            ASSERT_NE(object, nullptr);
+            game.Tap(object->transform()->position());
+            game.RunSeconds(0.5);
+
+            std::vector<ordered_json> touches;
+            const auto journal = game.DataDirectory() / "analytics.jsonl";
+            if (std::filesystem::exists(journal)) {
+                for (const ordered_json& event : ReadJournal(journal))
+                    if (event["name"] == "touch_button") touches.push_back(event["params"]);
+            }
+            if (locked || !expected->second) {
+                EXPECT_TRUE(touches.empty()) << touches.size() << " touch records";
+            } else {
+                ASSERT_EQ(touches.size(), 1u);
+                EXPECT_EQ(touches[0], ordered_json({{"name", *expected->second}}));
+            }
+        }
+    }
 }
