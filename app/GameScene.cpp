@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ads/AdsManager.h"
+#include "ads/AnalyticsManager.h"
 #include "board/BoxBehaviour.h"
 #include "board/FXCoin.h"
 #include "board/FreeCarManager.h"
@@ -355,6 +356,7 @@ void GameScene::Register(std::shared_ptr<const SceneData> data) {
 void GameScene::Build(const SceneData& data) {
     BuildCamera(data.layout);
     BuildActionBus();
+    if (!AnalyticsManager::InstanceAwake()) GameObject::Create("AnalyticsManager")->AddComponent<AnalyticsManager>();
     BuildGameData(data);
     BuildApplicationManager(data);
     BuildSound(data);

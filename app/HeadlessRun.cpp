@@ -117,6 +117,7 @@ bool LoadSettings(const CommandLineOptions& options, std::FILE* err) {
         for (const auto& [key, value] : options.settings) settings->Set(key, value, "--set");
         if (options.dataDir) settings->Set("data_dir", options.dataDir->string(), "--data-dir");
         for (const char* key : kCipherSettings) settings->RequireAsciiText(key, kCipherBytes);
+        engine::CheckAnalyticsSettings(*settings);
         engine::Services::Install(std::move(settings));
         return true;
     } catch (const engine::DataError& error) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/GameActionManager.h"
+#include "ads/AnalyticsManagerExtension.h"
 #include "board/GameManager.h"
 #include "engine/core/Log.h"
 #include "frame/ApplicationManager.h"
@@ -39,6 +40,7 @@ void GameActionManager::LevelUp() {
         board->UpdateFreeList();
     }
     if (LevelPlayerManager* panel = LevelPlayerManager::Instance()) panel->Init(PlayerData::Level);
-    // The mission and analytics controllers are not in the game yet.
-    engine::Log().debug("GameActionManager: ReachLevel / RecordLevelUp({}) have no controller", PlayerData::Level);
+    // The mission controller is not in the game yet.
+    engine::Log().debug("GameActionManager: ReachLevel has no controller");
+    AnalyticsManagerExtension::RecordLevelUp(this, PlayerData::Level);
 }

@@ -1,8 +1,8 @@
 #include "engagement/UIMessageManager.h"
 
+#include "ads/AnalyticsManagerExtension.h"
 #include "engagement/MessageManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "frame/ApplicationManager.h"
 #include "state/PlayerData.h"
@@ -52,4 +52,4 @@ void UIMessageManager::CloseRate() {
     RecordTouchButton("ignore_rate_me");
 }
 
-void UIMessageManager::RecordTouchButton(const char* name) { engine::Log().debug("UIMessageManager: touch {}", name); }
+void UIMessageManager::RecordTouchButton(const char* name) { AnalyticsManagerExtension::RecordTouchButton(this, name); }

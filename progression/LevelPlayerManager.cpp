@@ -1,6 +1,10 @@
 #include "progression/LevelPlayerManager.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "ads/AdManagerExtension.h"
+#include "ads/AnalyticsManagerExtension.h"
 #include "board/GameActionManager.h"
 #include "board/GameManager.h"
 #include "engine/core/GameObject.h"
@@ -241,9 +245,14 @@ void LevelPlayerManager::RecordAccount(const char* key, double number, const std
 }
 
 void LevelPlayerManager::RecordTouchButton(const char* name) {
-    engine::Log().debug("LevelPlayerManager: touch {}", name);
+    AnalyticsManagerExtension::RecordTouchButton(nullptr, name);
 }
 
 void LevelPlayerManager::LogAnalyticsEvent(const char* name, int level) {
-    engine::Log().debug("LevelPlayerManager: event {} level {}", name, level);
+    // "RoleLevel" carries the level; "DoubleLevelup" has no parameter.
+    if (std::string_view(name) == "RoleLevel") {
+        AnalyticsManagerExtension::LogEvent(name, {{"level", std::int64_t{level}}});
+    } else {
+        AnalyticsManagerExtension::LogEvent(name);
+    }
 }

@@ -8,8 +8,9 @@
 // Talks to: ApplicationManager (dialog slot, alerts, amount texts, rate prompt),
 // GameManager (touch lock, gem effect), GameActionManager (tap-flower burst),
 // AdManagerExtension (the rewarded video of the double button), the sound manager,
-// the localized labels. The account, cash-out and analytics services are not in the
-// game yet: their calls are skipped (the cash-out counts as closed).
+// AnalyticsManagerExtension (button names, "RoleLevel", "DoubleLevelup"), the localized
+// labels. The account and cash-out services are not in the game yet: their calls are
+// skipped (the cash-out counts as closed).
 #include <string>
 
 #include "engine/core/Object.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AnalyticsManagerExtension.h"
 #include "board/GameActionManager.h"
 #include "board/ItemNodeData.h"
 #include "engine/core/GameObject.h"
@@ -101,5 +102,4 @@ void UIUnlockManager::SetShareFacebook(const std::string& value) {
     if (engine::Text* text = label_value_share.get()) text->SetText(value);
 }
 
-// The analytics controller is not part of the game yet.
-void UIUnlockManager::RecordTouchButton(const char* name) { engine::Log().debug("UIUnlockManager: touch {}", name); }
+void UIUnlockManager::RecordTouchButton(const char* name) { AnalyticsManagerExtension::RecordTouchButton(nullptr, name); }

@@ -1,6 +1,7 @@
 #include "progression/UnlockManager.h"
 
 #include "ads/AdManagerExtension.h"
+#include "ads/AnalyticsManagerExtension.h"
 #include "board/GameManager.h"
 #include "board/ItemNodeGroupData.h"
 #include "board/ItemNodeImage.h"
@@ -93,6 +94,8 @@ void UnlockManager::PostReachCats(int item_level) {
     engine::Log().debug("UnlockManager: no mission controller for ReachCats {}", item_level);
 }
 
+// "DoubleNewCar" has no parameter; the level only goes to the debug log.
 void UnlockManager::LogAnalyticsEvent(const char* name, int level) {
     engine::Log().debug("UnlockManager: event {} level {}", name, level);
+    AnalyticsManagerExtension::LogEvent(name);
 }

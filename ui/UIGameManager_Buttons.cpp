@@ -1,5 +1,6 @@
 #include "ui/UIGameManager.h"
 
+#include "ads/AnalyticsManagerExtension.h"
 #include "engagement/MessageManagerExtension.h"
 #include "engine/core/Log.h"
 #include "frame/ApplicationManager.h"
@@ -15,8 +16,7 @@ bool UIGameManager::BeginButton(const char* analyticsName) {
     return true;
 }
 
-// The analytics controller is not part of the game yet.
-void UIGameManager::RecordTouchButton(const char* name) { engine::Log().debug("UIGameManager: touch {}", name); }
+void UIGameManager::RecordTouchButton(const char* name) { AnalyticsManagerExtension::RecordTouchButton(this, name); }
 
 // Panels that are not part of the game yet: the player is told, so the button is not dead.
 void UIGameManager::OpenAbsentPanel(const char* controller) {
@@ -104,7 +104,7 @@ void UIGameManager::OpenInvition() {
 
 void UIGameManager::OpenRedeem() {
     if (!BeginButton(nullptr)) return;
-    // The "ClickCash" analytics event would be logged here; its failure is ignored.
+    AnalyticsManagerExtension::LogEvent("ClickCash");
     OpenAbsentPanel("InviteManager (OpenRedeem)");
 }
 

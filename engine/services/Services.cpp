@@ -25,6 +25,7 @@ struct Installed {
     std::unique_ptr<IAudio> audio;
     std::unique_ptr<IClipboard> clipboard;
     std::unique_ptr<IAdNetwork> ads;
+    std::unique_ptr<IAnalytics> analytics;
 };
 
 Installed& Registry() {
@@ -149,6 +150,15 @@ IAdNetwork& Services::Ads() {
     return *slot;
 }
 
+IAnalytics& Services::Analytics() {
+    auto& slot = Registry().analytics;
+    if (!slot) {
+        slot = std::make_unique<DesktopAnalytics>(
+            DesktopAnalytics::OptionsFromSettings(Settings(), DataDirectory(Settings())));
+    }
+    return *slot;
+}
+
 void Services::Put(std::unique_ptr<::engine::Settings> settings) {
     Registry().settings = std::move(settings);
 }
@@ -175,11 +185,13 @@ void Services::Put(std::unique_ptr<IClipboard> clipboard) {
 }
 
 void Services::Put(std::unique_ptr<IAdNetwork> ads) { Registry().ads = std::move(ads); }
+void Services::Put(std::unique_ptr<IAnalytics> analytics) { Registry().analytics = std::move(analytics); }
 
 void Services::PollAll() {
     // Only poll what exists: polling must not create services as a side effect.
     if (auto& permissions = Registry().permissions) permissions->Poll();
     if (auto& ads = Registry().ads) ads->Poll();
+    if (auto& analytics = Registry().analytics) analytics->Poll();
 }
 
 void Services::Reset() {

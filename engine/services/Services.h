@@ -16,12 +16,15 @@
 //   Clipboard      MemoryClipboard (the SDL backend installs its own)
 //   Ads            HouseAdNetwork from the settings and data/ads (a ScriptedAdNetwork
 //                  that fills nothing, with the reason logged, when they are refused)
+//   Analytics      DesktopAnalytics journaling to <data dir>/analytics.jsonl, uploading
+//                  to the setting "analytics_url" when it is set
 // Desktop services read the settings when they are created, so settings changes (the
 // command line) come first. Tests call Reset() and then install their fakes.
 // Main thread only.
 #include <memory>
 
 #include "engine/services/AdNetwork.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Clipboard.h"
 #include "engine/services/Clock.h"
@@ -52,6 +55,8 @@ public:
     static IAudio& Audio();
     static IClipboard& Clipboard();
     static IAdNetwork& Ads();
+    // Throws engine::DataError when its settings are refused (CheckAnalyticsSettings).
+    static IAnalytics& Analytics();
 
     // Replaces the service whose interface T implements; the previous one is destroyed.
     // Returns the installed object, so a caller can keep driving the fake it handed
@@ -64,7 +69,8 @@ public:
         return installed;
     }
 
-    // Once per frame: delivers the answers services have queued (permissions, ads).
+    // Once per frame: delivers the answers services have queued (permissions, ads,
+    // analytics uploads).
     static void PollAll();
 
     // Drops every service; the next use creates the default ones again.
@@ -84,6 +90,7 @@ private:
     static void Put(std::unique_ptr<IAudio> audio);
     static void Put(std::unique_ptr<IClipboard> clipboard);
     static void Put(std::unique_ptr<IAdNetwork> ads);
+    static void Put(std::unique_ptr<IAnalytics> analytics);
 };
 
 }  // namespace engine
