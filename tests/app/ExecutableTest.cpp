@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -302,6 +304,56 @@ TEST_F(SettingsFileCaseTest, OverridesOfTheWrongLengthNameWhereTheyCameFrom) {
     // The shipped values run.
     end = RunWith(good);
     EXPECT_TRUE(end.exited && end.code == 0) << Describe(end);
+}
+
+}  // namespace
+
+namespace {
+
+// The ad and analytics settings and the ad creatives are read before the game starts;
+// a broken one stops it with a message naming the file or the setting and the field.
+TEST_F(SettingsFileCaseTest, BrokenAdsAndAnalyticsInputStopsTheGameNamingIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::function<void(const std::filesystem::path& dataRoot)> breakData;
+        std::vector<std::string> named;  // texts the message holds
+    };
+    const std::vector<Case> cases = {
+        {"fill rate above 1", {"--set", "ad_fill_rate=2"}, {}, {"--set", "ad_fill_rate"}},
+        {"unknown network", {"--set", "ad_network=mystery"}, {}, {"--set", "ad_network"}},
+        {"analytics url not http", {"--set", "analytics_url=ftp://collector"}, {}, {"analytics_url"}},
+        {"creative without a headline",
+         {},
+         [](const std::filesystem::path& root) {
+             std::ofstream(root / "ads" / "hum.json")
+                 << R"({"Body": "b", "CallToAction": "c", "Link": "https://a.example", "Icon": "ads/hum_icon",
+                       "Image": "ads/hum_main", "Formats": ["banner"]})";
+         },
+         {"hum.json", "Headline"}},
+        {"creative that is not JSON",
+         {},
+         [](const std::filesystem::path& root) { std::ofstream(root / "ads" / "hum.json") << "{\"Headline\": "; },
+         {"hum.json"}},
+    };
+    const std::filesystem::path shippedCreative = dataRoot_ / "ads" / "hum.json";
+    const std::string shipped = [&] {
+        std::ifstream in(shippedCreative);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const std::optional<std::string> settings = [&] {
+        std::ifstream in(dataRoot_ / "settings.json");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(shippedCreative) << shipped;
+        if (c.breakData) c.breakData(dataRoot_);
+        const ProcessEnd end = RunWith(settings, c.arguments);
+        ASSERT_TRUE(end.exited) << Describe(end);
+        EXPECT_EQ(end.code, 3) << Describe(end);
+        for (const std::string& text : c.named) EXPECT_NE(end.err.find(text), std::string::npos) << Describe(end);
+    }
 }
 
 }  // namespace
