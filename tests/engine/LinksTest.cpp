@@ -6,11 +6,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/services/Toasts.h"
 
 namespace {
 
@@ -59,6 +62,7 @@ TEST_F(DesktopLinksTest, LinkReachesTheOpenerAsOneLiteralArgument) {
 TEST_F(DesktopLinksTest, RefusesLinksAnOpenerCouldMisreadAndMissingOpeners) {
     engine::DesktopLinks links(opener_.string());
     engine::LogCapture log;
+    auto* toasts = engine::Services::Install(std::make_unique<engine::RecordingToasts>());
     for (const std::string& bad : {std::string(), std::string("--help"), std::string("https://a.test/\nb"),
                                    std::string("https://a.test/\x7f")}) {
         EXPECT_FALSE(links.Open(bad)) << bad;
@@ -68,6 +72,10 @@ TEST_F(DesktopLinksTest, RefusesLinksAnOpenerCouldMisreadAndMissingOpeners) {
     engine::DesktopLinks missing((dir_ / "no-such-opener").string());
     EXPECT_FALSE(missing.Open("https://example.test/"));
     EXPECT_TRUE(log.Contains("Links: cannot start"));
+    // Each failure reaches the player, not only the log.
+    ASSERT_EQ(toasts->shown.size(), 5u);
+    EXPECT_NE(toasts->shown.back().text.find("https://example.test/"), std::string::npos);
+    engine::Services::Reset();
 }
 
 }  // namespace
