@@ -30,8 +30,12 @@
 #include "frame/PoolRegister.h"
 #include "income/BasePlaneComponent.h"
 #include "income/BasePlaneMoving.h"
+#include "income/BoostManager.h"
+#include "income/BoostProperty.h"
 #include "income/EarningManager.h"
 #include "income/GameMovingManager.h"
+#include "income/SpeedUpManager.h"
+#include "income/UISpeedUpHub.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/ShopManager.h"
 #include "progression/ShopViews.h"
@@ -306,6 +310,16 @@ void BuildLevelPanels(const SceneData& data, GameObject* canvas) {
                              &*data.dollarUnlock);
 }
 
+// The speed-up dialog with its indicator on the HUD's speed-up button, and the boost
+// panel with its time jumps; each when its layout is shipped.
+void BuildSpeedUpAndBoosts(const SceneData& data, GameObject* canvas) {
+    if (data.speedUpLayout) {
+        SpeedUpManager::Build(canvas->transform(), *data.speedUpLayout);
+        if (UIGameManager* hud = UIGameManager::Instance()) UISpeedUpHub::Attach(hud->transform_speed_up_button.get());
+    }
+    if (data.boostLayout && data.boosts) BoostManager::Build(canvas->transform(), *data.boostLayout, &*data.boosts);
+}
+
 // The message layer over every panel; it also shows the platform's toasts, so a scene
 // with it needs no plain toast drawer.
 void BuildMessages(const SceneData& data, GameObject* canvas) {
@@ -334,6 +348,18 @@ PoolTemplate GameScene::TemplateFor(std::int32_t poolId, const SceneData& data) 
             }
             // A bare row: the shop adds its equipment view when it takes one.
             return [](engine::Transform* parent) { return GameObject::Create("EquipmentRow", parent, false); };
+        }
+        case PoolId::InteractBoostView: {
+            if (data.boostRowLayout) {
+                const Layout* layout = &*data.boostRowLayout;
+                return [layout](engine::Transform* parent) { return BoostProperty::CreateRow(parent, *layout); };
+            }
+            // A bare row: its texts and button are skipped.
+            return [](engine::Transform* parent) {
+                GameObject* row = GameObject::Create("BoostRow", parent, false);
+                row->AddComponent<BoostProperty>();
+                return row;
+            };
         }
         case PoolId::FxRaiseGold:
         case PoolId::FxUIRaiseGold:
@@ -370,6 +396,7 @@ void GameScene::Build(const SceneData& data) {
     GameObject* canvas = GameObject::Create("Hud");
     BuildHud(data, canvas);
     BuildLevelPanels(data, canvas);
+    BuildSpeedUpAndBoosts(data, canvas);
     BuildMessages(data, canvas);
 }
 

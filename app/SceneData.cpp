@@ -8,6 +8,9 @@
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
 #include "frame/PoolEnums.h"
+#include "income/BoostManager.h"
+#include "income/BoostProperty.h"
+#include "income/SpeedUpManager.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/UnlockManager.h"
 #include "state/PlayerData.h"
@@ -183,7 +186,8 @@ SceneLayout SceneLayout::Parse(const nlohmann::json& document, const engine::Dat
 std::vector<const Layout*> SceneData::PanelLayouts() const {
     std::vector<const Layout*> layouts;
     for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout,
-                                                     &openingAdLayout, &loadingLayout})
+                                                     &openingAdLayout, &loadingLayout, &speedUpLayout, &boostLayout,
+                                                     &boostRowLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -231,6 +235,10 @@ SceneData SceneData::Load() {
     if (Layout::Exists("opening_ad")) data.openingAdLayout = Layout::Load("opening_ad", OpeningAd::Schema());
     if (Layout::Exists("loading")) data.loadingLayout = Layout::Load("loading", LoadingScene::ScreenSchema());
     if (MessageLayouts::Exists()) data.messageLayouts = MessageLayouts::Load();
+    if (Layout::Exists("speed_up")) data.speedUpLayout = Layout::Load("speed_up", SpeedUpManager::Schema());
+    if (std::filesystem::exists(engine::DataPath("boosts.json"))) data.boosts = BoostData::Load();
+    if (Layout::Exists("boost")) data.boostLayout = Layout::Load("boost", BoostManager::Schema());
+    if (Layout::Exists("boost_row")) data.boostRowLayout = Layout::Load("boost_row", BoostProperty::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

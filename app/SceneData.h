@@ -22,6 +22,7 @@
 #include "engine/math/Vector3.h"
 #include "frame/CurrencyImage.h"
 #include "frame/RewardIcon.h"
+#include "income/BoostData.h"
 #include "income/EquipmentData.h"
 #include "progression/DollarBonus.h"
 #include "progression/ItemDiamondPrices.h"
@@ -97,11 +98,15 @@ struct SceneData {
     std::optional<Layout> openingAdLayout;             // data/layouts/opening_ad.json
     std::optional<Layout> loadingLayout;               // data/layouts/loading.json
     std::optional<MessageLayouts> messageLayouts;      // toast.json and data/layouts/message_*.json
+    std::optional<Layout> speedUpLayout;               // data/layouts/speed_up.json
+    std::optional<BoostData> boosts;                   // data/boosts.json
+    std::optional<Layout> boostLayout, boostRowLayout;  // data/layouts/boost.json, boost_row.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
-    // unlock, free car, toast, the message layer, opening screen, loading screen), each
+    // unlock, free car, toast, the message layer, opening screen, loading screen,
+    // speed-up, boosts and their rows), each
     // file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 

@@ -12,6 +12,7 @@
 #include "frame/ActionManagerExtension.h"
 #include "frame/Contains.h"
 #include "income/EarningManager.h"
+#include "income/SpeedUpManager.h"
 #include "state/PlayerData.h"
 #include "ui/SoundManagerExtension.h"
 
@@ -232,6 +233,7 @@ void GameMovingManager::CreditLap(double value, int unit) {
 }
 
 bool GameMovingManager::IsSpeedUpRunning() {
-    // SpeedUpManager's running state once it exists; until then it posts SpeedUp itself.
-    return false;
+    // Without the controller, or before its start-up, it posts SpeedUp itself later.
+    const SpeedUpManager* speedUp = SpeedUpManager::Instance();
+    return speedUp && speedUp->IsRunning();
 }

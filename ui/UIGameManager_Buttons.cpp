@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "frame/ApplicationManager.h"
 #include "frame/GameConfig.h"
+#include "income/BoostManager.h"
+#include "income/SpeedUpManager.h"
 #include "progression/ShopManager.h"
 #include "ui/ApplicationLanguage.h"
 #include "ui/SoundManagerExtension.h"
@@ -50,7 +52,7 @@ void UIGameManager::OpenUpgradeShop() {
 
 void UIGameManager::OpenSpeedUp() {
     if (!BeginButton("find_speed_up")) return;
-    OpenAbsentPanel("SpeedUpManager");
+    if (SpeedUpManager* speedUp = SpeedUpManager::Instance()) speedUp->EnableHud();
     CompleteTutorialHowToPlay();
 }
 
@@ -82,7 +84,7 @@ void UIGameManager::InteractBoostShop() {
     if (!BeginButton("find_boost_shop")) return;
     ApplicationManager* application = ApplicationManager::Instance();
     if (application && application->AlertLevelRequire(GameConfig::UnlockBoosterLevel)) return;
-    OpenAbsentPanel("BoostManager");
+    if (BoostManager* boosts = BoostManager::Instance()) boosts->EnableHud();
 }
 
 void UIGameManager::InteractMoreCash() {

@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Services.h"
+#include "frame/ApplicationManager.h"
 #include "tests/harness/GameHarness.h"
 #include "tests/helpers/LoopbackCollector.h"
 #include "ui/UIGameManager.h"
@@ -40,6 +41,8 @@ void PressHud(GameHarness& game, const char* button) {
     engine::GameObject* object = FindUnder(hud->transform(), button);
     ASSERT_NE(object, nullptr) << button;
     game.Tap(object->transform()->position());
+    // A panel the button opened would take the next presses: close it.
+    if (IDialog* open = game.Application()->CurrentDialog()) open->DisableHud();
 }
 
 // Runs frames one at a time until the predicate holds; the answers of the collector

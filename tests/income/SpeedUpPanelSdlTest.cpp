@@ -1,0 +1,115 @@
+// The speed-up dialog drawn by the SDL backend on the offscreen driver over the game
+// scene, with time left on the count-down: its green buttons with their white texts,
+// the bar filled to the time left from its left end, and the game darkened around it.
+// A good picture is kept as docs/screenshot-speed-up.png.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/ui/Widgets.h"
+#include "income/SpeedUpManager.h"
+#include "state/PlayerData.h"
+#include "tests/harness/GameHarness.h"
+#include "tests/sdl/SdlFixture.h"
+#include "ui/UIGameManager.h"
+
+namespace {
+
+using engine::Vector3;
+using sdltest::Picture;
+using sdltest::Rgb;
+
+bool Green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 20; }
+bool White(Rgb c) { return sdltest::Near(c, {255, 255, 255}, 30); }
+int Brightness(Rgb c) { return c.r + c.g + c.b; }
+
+template <class Test>
+int Count(const Picture& png, const engine::SdlRenderer& r, Vector3 at, float hx, float hy, Test test) {
+    const engine::Vector2 c = r.ToScreen(at);
+    const int w = static_cast<int>(hx * r.pixelsPerUnit()), h = static_cast<int>(hy * r.pixelsPerUnit());
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(c.y) - h); y < std::min(png.height(), static_cast<int>(c.y) + h); ++y)
+        for (int x = std::max(0, static_cast<int>(c.x) - w); x < std::min(png.width(), static_cast<int>(c.x) + w); ++x)
+            n += test(png.At(x, y));
+    return n;
+}
+
+Rgb At(const Picture& png, const engine::SdlRenderer& r, Vector3 world) {
+    const engine::Vector2 p = r.ToScreen(world);
+    return png.At(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+TEST(SpeedUpPanelSdlTest, TheDialogDrawsItsButtonsAndTheBarOfTheTimeLeftOverADarkenedGame) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::filesystem::path dir = sdltest::ScreenshotFolder();
+    std::filesystem::create_directories(dir);
+
+    carmerge::testing::HarnessOptions options;
+    options.completeFirstTutorial = true;
+    options.preparePlayer = [] {
+        PlayerData::Level = 4;
+        PlayerData::Diamonds = 12;
+        PlayerData::SaveLevel();
+        PlayerData::SaveDiamonds();
+    };
+    carmerge::testing::GameHarness game(options);
+    game.PlaceCar(3, 0, 0);
+    game.PlaceCar(2, 0, 1);
+    game.PlaceCar(1, 1, 0);
+    engine::SdlBackendOptions window;
+    window.hidden = true;
+    engine::SdlBackend backend(game.World(), window);
+    const engine::SdlRenderer& drawer = backend.renderer();
+    const auto closedFile = dir / "speed-up-closed.png";
+    ASSERT_TRUE(backend.SaveScreenshot(closedFile));
+
+    game.Tap(UIGameManager::Instance()->transform_speed_up_button->transform()->position());
+    SpeedUpManager* speedUp = SpeedUpManager::Instance();
+    ASSERT_TRUE(speedUp->IsOpen());
+    game.Tap(speedUp->_ButtonDiamonds->transform()->position());
+    game.Tap(speedUp->_ButtonDiamonds->transform()->position());
+    game.RunSeconds(0.5);  // the tap effects settle
+    const auto openFile = dir / "speed-up-panel.png";
+    ASSERT_TRUE(backend.SaveScreenshot(openFile));
+
+    Picture closed(closedFile), shot(openFile);
+    ASSERT_TRUE(closed.loaded() && shot.loaded());
+    EXPECT_EQ(shot.width(), 540);
+    EXPECT_EQ(shot.height(), 960);
+
+    for (const engine::Button* button : {speedUp->_ButtonFree.get(), speedUp->_ButtonDiamonds.get()}) {
+        const Vector3 at = button->transform()->position();
+        EXPECT_GT(Count(shot, drawer, at, 1.4f, 0.5f, Green), 1500);
+        EXPECT_GT(Count(shot, drawer, at, 1.4f, 0.5f, White), 30);
+    }
+    // About 300 s of the 480: the bar is green from its left end and empty near its right.
+    const engine::Image* bar = speedUp->_UiSpeedUpManager->_ImageProcessTime.get();
+    const float fill = bar->fillAmount;
+    ASSERT_GT(fill, 0.55f);
+    ASSERT_LT(fill, 0.7f);
+    const Vector3 centre = bar->transform()->position();
+    const float left = centre.x - bar->size.x / 2;
+    EXPECT_GT(Count(shot, drawer, {left + 0.5f * fill * bar->size.x, centre.y, 0}, 0.1f, 0.1f, Green), 100);
+    EXPECT_EQ(Count(shot, drawer, {left + (fill + 1) / 2 * bar->size.x, centre.y, 0}, 0.1f, 0.1f, Green), 0);
+    // The time left is written in the panel's ink.
+    const Vector3 time = speedUp->_UiSpeedUpManager->_TextProcessTime->transform()->position();
+    EXPECT_GT(Count(shot, drawer, time, 0.8f, 0.25f, [](Rgb c) { return Brightness(c) < 200; }), 40);
+
+    // Around the dialog the game is still there, darkened by the shade.
+    for (const Vector3 outside : {Vector3{0, 7.4f, 0}, Vector3{-4.4f, -7.5f, 0}, Vector3{4.4f, -5.5f, 0}}) {
+        const Rgb was = At(closed, drawer, outside), now = At(shot, drawer, outside);
+        EXPECT_LT(Brightness(now), Brightness(was) / 2 + 10) << was << " -> " << now;
+    }
+
+    if (!HasFailure()) {
+        const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / "screenshot-speed-up.png";
+        std::filesystem::copy_file(openFile, docs, std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+}  // namespace
