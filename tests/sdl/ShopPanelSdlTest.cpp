@@ -1,11 +1,12 @@
 // The shop's car panel and upgrade panel drawn by the SDL backend on the offscreen
 // driver. The pictures are read back where the views put their elements: the car, the
 // buy button, the speed bar filled to the level's fraction, the rows, and the shade
-// that darkens the game around the panel. A good car-panel picture is kept as
-// docs/screenshot-shop.png.
+// that darkens the game around the panel. With CARMERGE_UPDATE_DOCS set, a good
+// car-panel picture replaces docs/screenshot-shop.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/backend/sdl/SdlBackend.h"
@@ -121,7 +122,8 @@ TEST_F(ShopPanelSdlTest, TheCarPanelDrawsTheCarTheButtonsAndTheBarsOverADarkened
         EXPECT_LT(Brightness(now), Brightness(was) / 2 + 10) << was << " -> " << now;
     }
 
-    if (!HasFailure()) {
+    // The docs picture is replaced only on request, so a test run leaves the checkout clean.
+    if (!HasFailure() && std::getenv("CARMERGE_UPDATE_DOCS")) {
         const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / "screenshot-shop.png";
         std::filesystem::copy_file(open, docs, std::filesystem::copy_options::overwrite_existing);
     }
