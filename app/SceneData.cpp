@@ -7,6 +7,7 @@
 #include "ads/OpeningAd.h"
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
+#include "engagement/MoreCashManager.h"
 #include "frame/PoolEnums.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/UnlockManager.h"
@@ -183,7 +184,7 @@ SceneLayout SceneLayout::Parse(const nlohmann::json& document, const engine::Dat
 std::vector<const Layout*> SceneData::PanelLayouts() const {
     std::vector<const Layout*> layouts;
     for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout,
-                                                     &openingAdLayout, &loadingLayout})
+                                                     &openingAdLayout, &loadingLayout, &moreCashLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -227,6 +228,7 @@ SceneData SceneData::Load() {
     if (Layout::Exists("level_up")) data.levelUpLayout = Layout::Load("level_up", LevelPlayerManager::Schema());
     if (Layout::Exists("unlock")) data.unlockLayout = Layout::Load("unlock", UnlockManager::Schema());
     if (Layout::Exists("free_car")) data.freeCarLayout = Layout::Load("free_car", FreeCarManager::Schema());
+    if (Layout::Exists("more_cash")) data.moreCashLayout = Layout::Load("more_cash", MoreCashManager::Schema());
     if (Layout::Exists("toast")) data.toastLayout = Layout::Load("toast", ToastView::Schema());
     if (Layout::Exists("opening_ad")) data.openingAdLayout = Layout::Load("opening_ad", OpeningAd::Schema());
     if (Layout::Exists("loading")) data.loadingLayout = Layout::Load("loading", LoadingScene::ScreenSchema());

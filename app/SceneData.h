@@ -93,6 +93,7 @@ struct SceneData {
     std::optional<DollarBonus> dollarLevelUp, dollarUnlock;
     std::optional<Layout> levelUpLayout, unlockLayout;  // data/layouts/level_up.json, unlock.json
     std::optional<Layout> freeCarLayout;               // data/layouts/free_car.json
+    std::optional<Layout> moreCashLayout;              // data/layouts/more_cash.json
     std::optional<Layout> toastLayout;                 // data/layouts/toast.json
     std::optional<Layout> openingAdLayout;             // data/layouts/opening_ad.json
     std::optional<Layout> loadingLayout;               // data/layouts/loading.json
@@ -101,7 +102,7 @@ struct SceneData {
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
-    // unlock, free car, toast, the message layer, opening screen, loading screen), each
+    // unlock, free car, more cash, toast, the message layer, opening screen, loading screen), each
     // file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 

@@ -148,7 +148,10 @@ void BasePlaneComponent::GetTapEarning(const ItemNodeData& entry, double& value,
     value = static_cast<double>(entry.ProfitPerSec * entry.PerCircleTime * kTapShare);
     unit = entry.ProfitPerSecUnit;
     Helper::FixNumber(value, unit);
-    value *= UpgradeGrowth(entry);
+    // More cash triples every coin income, taps included; the equipment bonus and the
+    // timed coin multiplier stay with the laps.
+    const double grown = value * UpgradeGrowth(entry);
+    value = grown + grown * static_cast<double>(Contains::MultiRewardFromCoins);
     Helper::FixUnit(value, unit);
     AtLeastOneCoin(value, unit);
 }

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cars, PayoutTest,
     testing::Values(PayoutCase{"Plain", 10, 0, 4, 1, 0, 0, 2, 0, 4, 0},
                     PayoutCase{"BelowOneCoin", 1.5f, 0, 4, 1, 0, 0, 1, 0, 1, 0},
-                    PayoutCase{"MoreCashOnlyRaisesIdle", 10, 0, 4, 1, 0, 2, 2, 0, 12, 0},
+                    PayoutCase{"MoreCashTriplesTapAndIdle", 10, 0, 4, 1, 0, 2, 6, 0, 12, 0},
                     PayoutCase{"ThreeUpgrades", 10, 0, 4, 2, 3, 0, 16, 0, 32, 0},
                     // 100 and 200 at unit 1 are lowered to whole coins.
                     PayoutCase{"LoweredFromThousands", 500, 1, 4, 1, 0, 0, 100000, 0, 200000, 0},
