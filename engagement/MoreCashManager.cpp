@@ -160,6 +160,9 @@ void MoreCashManager::UpdateProcessTime() {
 void MoreCashManager::RefreshWatchButton() {
     const bool open = PlayerData::TotalTimeMoreCash < kWatchAdsBelowSeconds;
     if (engine::Button* button = button_watch_ads.get()) button->interactable = open;
+    // Greyed alone a green button still reads as pressable; the lock says it is not.
+    if (engine::GameObject* icon = icon_watch_ads.get()) icon->SetActive(open);
+    if (engine::GameObject* icon = icon_watch_locked.get()) icon->SetActive(!open);
 }
 
 void MoreCashManager::EnableHud() {

@@ -111,6 +111,8 @@ public:
     engine::Ref<engine::Button> button_watch_ads;
     engine::Ref<engine::Button> button_close;        // optional: calls InteractClose
     engine::Ref<engine::Button> button_watch_locked; // optional: under the watch button, says why it is locked
+    engine::Ref<engine::GameObject> icon_watch_ads;     // optional: the video icon, shown while it works
+    engine::Ref<engine::GameObject> icon_watch_locked;  // optional: the lock, shown while it does not
 
 private:
     engine::Routine UpdateTime();

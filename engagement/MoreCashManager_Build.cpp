@@ -1,7 +1,7 @@
 // The more-cash panel's scene objects, built from its layout (data/layouts/more_cash.json):
 // a dimmed backdrop that swallows taps, the board with the x3 coin, the remaining time
-// and its bar, the watch button (with a tap area under it that explains a locked
-// button) and the close button.
+// and its bar, the watch button (its video icon swapped for a lock while locked, and a
+// tap area under it that explains why) and the close button.
 #include "engagement/MoreCashManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Widgets.h"
@@ -16,6 +16,8 @@ constexpr LayoutSchema::Widget kWidgets[] = {
     {"TimeBar", Kind::Bar},
     {"LabelWatch", Kind::Text},
     {"LabelProfit", Kind::Text},
+    {"IconAds", Kind::Picture, false},
+    {"IconLocked", Kind::Picture, false},
 };
 constexpr LayoutSchema::Operation kOperations[] = {{"Close"}, {"WatchAds"}, {"ExplainWatchAds", false}};
 constexpr LayoutSchema kSchema{kWidgets, kOperations};
@@ -40,5 +42,7 @@ MoreCashManager* MoreCashManager::Build(engine::Transform* parent, const Layout&
     manager->button_watch_ads = built.Bound("WatchAds");
     manager->button_close = built.Bound("Close");
     manager->button_watch_locked = built.Bound("ExplainWatchAds");
+    manager->icon_watch_ads = built.Object("IconAds");
+    manager->icon_watch_locked = built.Object("IconLocked");
     return manager;
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -158,6 +159,8 @@ struct ButtonCase {
     bool open;
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+
 class WatchButtonTest : public testing::TestWithParam<ButtonCase> {};
 
 TEST_P(WatchButtonTest, TheButtonWorksOnlyBelowFifteenMinutesAndALockedOneSaysWhy) {
@@ -198,6 +201,8 @@ struct PayoutCase {
     Payout payout;
     bool boostRunning;  // else the boost has just run out
 };
+
+void PrintTo(const PayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class MultiplierTest : public testing::TestWithParam<PayoutCase> {};
 
@@ -277,6 +282,8 @@ struct RestartCase {
     const char* name;
     Leaving leaving;
 };
+
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
 
 class RestartTest : public testing::TestWithParam<RestartCase> {};
 
@@ -362,6 +369,8 @@ struct HubCase {
     int remaining;  // when the HUD becomes visible again
     bool shown;
 };
+
+void PrintTo(const HubCase& c, std::ostream* os) { *os << c.name; }
 
 class HubLabelTest : public testing::TestWithParam<HubCase> {};
 
