@@ -119,11 +119,8 @@ engine::Routine MoreCashManager::UpdateTime() {
     }
 }
 
+// A new period and a top-up alike are stamped now by SaveRemaining.
 void MoreCashManager::AddMoreCashTime(int seconds) {
-    if (PlayerData::TotalTimeMoreCash < 1) {
-        PlayerData::_LastTimeForMoreCash = Helper::GetUtcTimeString();
-        PlayerData::SaveTimeForMoreCash();
-    }
     const long long total = static_cast<long long>(PlayerData::TotalTimeMoreCash) + seconds;
     PlayerData::TotalTimeMoreCash = static_cast<int>(std::clamp<long long>(total, 0, GameConfig::TimeMoreCash));
     _CurrentTime = PlayerData::TotalTimeMoreCash;
