@@ -15,7 +15,9 @@
 #include "board/GameManager.h"
 #include "board/GemFx.h"
 #include "board/NodeGridComponent.h"
+#include "engagement/MoreCashManager.h"
 #include "engagement/UIMessageManager.h"
+#include "engagement/UIMoreCashHub.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -320,6 +322,14 @@ void BuildSpeedUpAndBoosts(const SceneData& data, GameObject* canvas) {
     if (data.boostLayout && data.boosts) BoostManager::Build(canvas->transform(), *data.boostLayout, &*data.boosts);
 }
 
+// The more-cash panel (hidden until the HUD's button opens it) and the HUD's time
+// label under that button; the controller comes first, so the label finds it.
+void BuildMoreCash(const SceneData& data, GameObject* canvas) {
+    if (!data.moreCashLayout) return;
+    MoreCashManager::Build(canvas->transform(), *data.moreCashLayout);
+    if (UIGameManager* hud = UIGameManager::Instance()) UIMoreCashHub::Attach(hud->gameObject());
+}
+
 // The message layer over every panel; it also shows the platform's toasts, so a scene
 // with it needs no plain toast drawer.
 void BuildMessages(const SceneData& data, GameObject* canvas) {
@@ -397,6 +407,7 @@ void GameScene::Build(const SceneData& data) {
     BuildHud(data, canvas);
     BuildLevelPanels(data, canvas);
     BuildSpeedUpAndBoosts(data, canvas);
+    BuildMoreCash(data, canvas);
     BuildMessages(data, canvas);
 }
 

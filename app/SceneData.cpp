@@ -7,6 +7,7 @@
 #include "ads/OpeningAd.h"
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
+#include "engagement/MoreCashManager.h"
 #include "frame/PoolEnums.h"
 #include "income/BoostManager.h"
 #include "income/BoostProperty.h"
@@ -187,7 +188,7 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
     std::vector<const Layout*> layouts;
     for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout,
                                                      &openingAdLayout, &loadingLayout, &speedUpLayout, &boostLayout,
-                                                     &boostRowLayout})
+                                                     &boostRowLayout, &moreCashLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -231,6 +232,7 @@ SceneData SceneData::Load() {
     if (Layout::Exists("level_up")) data.levelUpLayout = Layout::Load("level_up", LevelPlayerManager::Schema());
     if (Layout::Exists("unlock")) data.unlockLayout = Layout::Load("unlock", UnlockManager::Schema());
     if (Layout::Exists("free_car")) data.freeCarLayout = Layout::Load("free_car", FreeCarManager::Schema());
+    if (Layout::Exists("more_cash")) data.moreCashLayout = Layout::Load("more_cash", MoreCashManager::Schema());
     if (Layout::Exists("toast")) data.toastLayout = Layout::Load("toast", ToastView::Schema());
     if (Layout::Exists("opening_ad")) data.openingAdLayout = Layout::Load("opening_ad", OpeningAd::Schema());
     if (Layout::Exists("loading")) data.loadingLayout = Layout::Load("loading", LoadingScene::ScreenSchema());

@@ -94,6 +94,7 @@ struct SceneData {
     std::optional<DollarBonus> dollarLevelUp, dollarUnlock;
     std::optional<Layout> levelUpLayout, unlockLayout;  // data/layouts/level_up.json, unlock.json
     std::optional<Layout> freeCarLayout;               // data/layouts/free_car.json
+    std::optional<Layout> moreCashLayout;              // data/layouts/more_cash.json
     std::optional<Layout> toastLayout;                 // data/layouts/toast.json
     std::optional<Layout> openingAdLayout;             // data/layouts/opening_ad.json
     std::optional<Layout> loadingLayout;               // data/layouts/loading.json
@@ -105,8 +106,8 @@ struct SceneData {
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
-    // unlock, free car, toast, the message layer, opening screen, loading screen,
-    // speed-up, boosts and their rows), each
+    // unlock, free car, more cash, toast, the message layer, opening screen, loading
+    // screen, speed-up, boosts and their rows), each
     // file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 

@@ -188,6 +188,7 @@ public:
     inline static std::string Text_description_update_ios;
     inline static std::string Text_description_update_android;
     inline static std::string Text_description_reward_needs_whole_video;
+    inline static std::string Text_description_more_cash_full;
 
     // Entry i is the text of "Text_label_item_name_{i + 1}".
     inline static std::array<std::string, kItemNameCount> Text_label_item_name;

@@ -2,6 +2,7 @@
 
 #include "ads/AnalyticsManagerExtension.h"
 #include "engagement/MessageManagerExtension.h"
+#include "engagement/MoreCashManager.h"
 #include "engine/core/Log.h"
 #include "frame/ApplicationManager.h"
 #include "frame/GameConfig.h"
@@ -89,7 +90,7 @@ void UIGameManager::InteractBoostShop() {
 
 void UIGameManager::InteractMoreCash() {
     if (!BeginButton("find_more_cash")) return;
-    OpenAbsentPanel("MoreCashManager panel");
+    if (MoreCashManager* moreCash = MoreCashManager::Instance()) moreCash->EnableHud();
 }
 
 void UIGameManager::OpenSettings() {

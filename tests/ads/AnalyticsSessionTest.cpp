@@ -15,6 +15,7 @@
 
 #include "board/LevelData.h"
 #include "frame/ActionManagerExtension.h"
+#include "frame/ApplicationManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/ui/Widgets.h"
