@@ -32,6 +32,7 @@
 #include "income/BasePlaneMoving.h"
 #include "income/EarningManager.h"
 #include "income/GameMovingManager.h"
+#include "income/OfflineManager.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/ShopManager.h"
 #include "progression/ShopViews.h"
@@ -306,6 +307,12 @@ void BuildLevelPanels(const SceneData& data, GameObject* canvas) {
                              &*data.dollarUnlock);
 }
 
+// The welcome-back panel (hidden until the board offers the offline earnings).
+void BuildOffline(const SceneData& data, GameObject* canvas) {
+    if (!data.offline || !data.offlineLayout) return;
+    OfflineManager::Build(canvas->transform(), *data.offlineLayout, &*data.offline);
+}
+
 // The message layer over every panel; it also shows the platform's toasts, so a scene
 // with it needs no plain toast drawer.
 void BuildMessages(const SceneData& data, GameObject* canvas) {
@@ -370,6 +377,7 @@ void GameScene::Build(const SceneData& data) {
     GameObject* canvas = GameObject::Create("Hud");
     BuildHud(data, canvas);
     BuildLevelPanels(data, canvas);
+    BuildOffline(data, canvas);
     BuildMessages(data, canvas);
 }
 

@@ -8,6 +8,7 @@
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
 #include "frame/PoolEnums.h"
+#include "income/OfflineManager.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/UnlockManager.h"
 #include "state/PlayerData.h"
@@ -182,7 +183,7 @@ SceneLayout SceneLayout::Parse(const nlohmann::json& document, const engine::Dat
 
 std::vector<const Layout*> SceneData::PanelLayouts() const {
     std::vector<const Layout*> layouts;
-    for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout,
+    for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &offlineLayout, &toastLayout,
                                                      &openingAdLayout, &loadingLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
@@ -231,6 +232,8 @@ SceneData SceneData::Load() {
     if (Layout::Exists("opening_ad")) data.openingAdLayout = Layout::Load("opening_ad", OpeningAd::Schema());
     if (Layout::Exists("loading")) data.loadingLayout = Layout::Load("loading", LoadingScene::ScreenSchema());
     if (MessageLayouts::Exists()) data.messageLayouts = MessageLayouts::Load();
+    if (std::filesystem::exists(engine::DataPath("offline.json"))) data.offline = OfflineData::Load();
+    if (Layout::Exists("offline")) data.offlineLayout = Layout::Load("offline", OfflineManager::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));
