@@ -60,7 +60,9 @@ public:
     explicit OfflineScene(HarnessOptions options = CarsEarning(10)) : game(std::move(options)) {
         game.PlaceCar(1, 0, 0);
         game.DragTo(game.CellPoint(0, 0), game.TrackPoint());
-        game.RunSeconds(0.5);
+        // Played a while: an absence counted from the start instead of the leaving is off
+        // by more than the second a stamp may lose.
+        game.RunSeconds(5);
     }
 
     // Quits, stays away `away`, and starts the game again.
