@@ -183,8 +183,8 @@ SceneLayout SceneLayout::Parse(const nlohmann::json& document, const engine::Dat
 
 std::vector<const Layout*> SceneData::PanelLayouts() const {
     std::vector<const Layout*> layouts;
-    for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &offlineLayout, &toastLayout,
-                                                     &openingAdLayout, &loadingLayout})
+    for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout,
+                                                     &openingAdLayout, &loadingLayout, &offlineLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);

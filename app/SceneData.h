@@ -104,8 +104,8 @@ struct SceneData {
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
-    // unlock, free car, welcome back, toast, the message layer, opening screen, loading screen), each
-    // file once, in no particular order.
+    // unlock, free car, toast, the message layer, opening screen, loading screen,
+    // welcome back), each file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.

@@ -66,8 +66,8 @@ void OfflineManager::EnableOfflineProfit(double profitPerSec, int profitUnit) {
     EnableOfflineManager();
     if (view) {
         // The time paid for, not the real absence.
-        view->SetTimeAway(
-            StringExtensions::Format(ApplicationLanguage::Text_description_get_revenue_for_times, Helper::ConvertToTime(paid_seconds)));
+        view->SetTimeAway(StringExtensions::Format(ApplicationLanguage::Text_description_get_revenue_for_times,
+                                                   Helper::ConvertToTime(paid_seconds)));
         view->SetRevenueFromAds(RevenueText(GameConfig::RevenueCanGetFromAds));
         view->SetRevenueFromDiamonds(RevenueText(GameConfig::RevenueCanGetFromDiamond));
     }
@@ -163,7 +163,8 @@ void OfflineManager::UpdateValueEarned() {
         actions->InstanceFxCoins({0, 0, 0}, hud->GetPositionHubCoins(), _RevenueOffline, _RevenueUnit);
         StoreTimeOnline();
         ApplicationManager* application = ApplicationManager::Instance();
-        if (application) actions->FxDisplayGold(0, 0, 0, "+" + application->AppendFromCashUnit(_RevenueOffline, _RevenueUnit));
+        if (application)
+            actions->FxDisplayGold(0, 0, 0, "+" + application->AppendFromCashUnit(_RevenueOffline, _RevenueUnit));
         return;
     }
     Helper::AddValue(PlayerData::Coins, PlayerData::CoinUnit, _RevenueOffline, _RevenueUnit);

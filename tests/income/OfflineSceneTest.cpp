@@ -87,7 +87,8 @@ std::vector<std::string> AlertsShown(const engine::LogCapture& log) {
     static const std::string kMark = "[Message] ";
     std::vector<std::string> alerts;
     for (const std::string& line : log.Lines())
-        if (std::size_t at = line.find(kMark); at != std::string::npos) alerts.push_back(line.substr(at + kMark.size()));
+        if (std::size_t at = line.find(kMark); at != std::string::npos)
+            alerts.push_back(line.substr(at + kMark.size()));
     return alerts;
 }
 
@@ -122,9 +123,9 @@ TEST(OfflineSceneTest, TimeAwayPaysTheCappedTimeAtTheShareOfTheRowItSelects) {
         ASSERT_GT(rate, 10) << "one car of 10 coins a second, plus the earnings bonus";
         EXPECT_NEAR(scene.Offline().PaidSeconds(), absence.paidSeconds, 1.0);
         EXPECT_NEAR(scene.Offer(), rate * absence.paidSeconds, rate * 1.0);
-        EXPECT_EQ(scene.TextOf(scene.Panel()._DescriptionTimeGoAway),
-                  StringExtensions::Format(ApplicationLanguage::Text_description_get_revenue_for_times,
-                                           absence.timeShown));
+        EXPECT_EQ(
+            scene.TextOf(scene.Panel()._DescriptionTimeGoAway),
+            StringExtensions::Format(ApplicationLanguage::Text_description_get_revenue_for_times, absence.timeShown));
         EXPECT_EQ(scene.TextOf(scene.Panel()._TextRevenue),
                   scene.game.Application()->AppendFromCashUnit(scene.Offline()._RevenueOffline,
                                                                scene.Offline()._RevenueUnit));

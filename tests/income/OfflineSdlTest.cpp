@@ -67,7 +67,8 @@ protected:
         const int w = static_cast<int>(hx * r.pixelsPerUnit()), h = static_cast<int>(hy * r.pixelsPerUnit());
         int n = 0;
         for (int y = std::max(0, static_cast<int>(c.y) - h); y < std::min(png.height(), static_cast<int>(c.y) + h); ++y)
-            for (int x = std::max(0, static_cast<int>(c.x) - w); x < std::min(png.width(), static_cast<int>(c.x) + w); ++x)
+            for (int x = std::max(0, static_cast<int>(c.x) - w); x < std::min(png.width(), static_cast<int>(c.x) + w);
+                 ++x)
                 n += test(png.At(x, y));
         return n;
     }
@@ -174,16 +175,18 @@ TEST_F(OfflineSdlTest, TheWelcomeBackPanelDrawsTheOfferAndItsButtonsOverADarkene
     EXPECT_EQ(shot.height(), 960);
 
     // The three buttons are green and carry white text.
-    for (const engine::Button* button : {panel._WatchAds.get(), panel._ButtonDiamonds.get(), panel._ButtonCollect.get()}) {
+    for (const engine::Button* button :
+         {panel._WatchAds.get(), panel._ButtonDiamonds.get(), panel._ButtonCollect.get()}) {
         const Vector3 at = button->transform()->position();
         EXPECT_GT(Count(shot, drawer, at, 1.5f, 0.4f, Green), 1500);
         EXPECT_GT(Count(shot, drawer, at, 1.5f, 0.4f, [](Rgb c) { return sdltest::Near(c, {255, 255, 255}, 30); }), 40);
     }
     // The offer, the title and the time are drawn in the panel's ink on its cream board.
-    for (const engine::Text* text : {panel._TextRevenue.get(), panel._LabelOfflineEarning.get(),
-                                     panel._DescriptionTimeGoAway.get()}) {
-        EXPECT_GT(Count(shot, drawer, text->transform()->position(), 1.0f, 0.2f, [](Rgb c) { return Brightness(c) < 250; }),
-                  40)
+    for (const engine::Text* text :
+         {panel._TextRevenue.get(), panel._LabelOfflineEarning.get(), panel._DescriptionTimeGoAway.get()}) {
+        EXPECT_GT(
+            Count(shot, drawer, text->transform()->position(), 1.0f, 0.2f, [](Rgb c) { return Brightness(c) < 250; }),
+            40)
             << text->text();
     }
     // Dimmed, the video button plainly fades: far less green than the diamond button below it.

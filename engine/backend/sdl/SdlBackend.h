@@ -9,8 +9,9 @@
 // ends a press. Keys reach the focused input field: typing, backspace, return (ends
 // the edit), ctrl+C / ctrl+V through the installed clipboard. Window minimised, the app
 // sent to the background or the window without the focus for long: the world receives
-// OnApplicationPause(true), and (false) when it comes back. Closing the window (or the system ending the app) asks for quit:
-// Run returns, and the caller sends the world's quit notification.
+// OnApplicationPause(true), and (false) when it comes back. Closing the window (or the
+// system ending the app) asks for quit: Run returns, and the caller sends the world's
+// quit notification.
 #include <filesystem>
 #include <functional>
 #include <memory>
