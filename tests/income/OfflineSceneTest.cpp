@@ -4,6 +4,7 @@
 // panel's buttons are pressed with the pointer, as a player does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/services/AdNetwork.h"
+#include "engine/services/Audio.h"
 #include "engine/ui/Widgets.h"
 #include "frame/ApplicationManager.h"
 #include "income/EarningManager.h"
@@ -92,6 +94,12 @@ std::vector<std::string> AlertsShown(const engine::LogCapture& log) {
     return alerts;
 }
 
+// How often the sound effect `clip` was played so far.
+long ClipsPlayed(GameHarness& game, const std::string& clip) {
+    const std::vector<std::string> issued = game.Audio().Issued(engine::AudioChannel::Effects);
+    return std::count(issued.begin(), issued.end(), clip);
+}
+
 // Seconds since the stored last time online.
 double SinceStoredTimeOnline() {
     return Helper::GetElapsedSeconds(DataHelper::GetString(PlayerData::KeyTimeOnline, ""));
@@ -157,6 +165,7 @@ TEST(OfflineSceneTest, EachWayToCollectPaysWhatItsButtonPromised) {
         const double before = scene.game.CoinsTotal();
         const std::string promised = scene.TextOf(scene.Panel().*way.promise);
         ASSERT_GT(SinceStoredTimeOnline(), 7200);
+        EXPECT_EQ(ClipsPlayed(scene.game, "welcome"), 1) << "the panel opened with its sound";
 
         scene.Press(scene.Panel().*way.button);
         scene.game.RunSeconds(1.5);  // the coins fly into the counter
@@ -167,6 +176,7 @@ TEST(OfflineSceneTest, EachWayToCollectPaysWhatItsButtonPromised) {
         EXPECT_EQ(scene.game.Application()->AppendFromCashUnit(offer * way.times, 0), promised);
         EXPECT_EQ(scene.game.Diamonds(), 5 - way.diamondsPaid);
         EXPECT_EQ(scene.game.Ads().ShowCount(engine::AdFormat::RewardedVideo), way.videosShown);
+        EXPECT_EQ(ClipsPlayed(scene.game, "offline_coins"), 1);
         // The payout is the new leaving time: the next absence counts from it.
         EXPECT_LT(SinceStoredTimeOnline(), 3);
         scene.game.Restart();
