@@ -38,6 +38,7 @@
 #include "income/GameMovingManager.h"
 #include "income/SpeedUpManager.h"
 #include "income/UISpeedUpHub.h"
+#include "income/OfflineManager.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/ShopManager.h"
 #include "progression/ShopViews.h"
@@ -330,6 +331,12 @@ void BuildMoreCash(const SceneData& data, GameObject* canvas) {
     if (UIGameManager* hud = UIGameManager::Instance()) UIMoreCashHub::Attach(hud->gameObject());
 }
 
+// The welcome-back panel (hidden until the board offers the offline earnings).
+void BuildOffline(const SceneData& data, GameObject* canvas) {
+    if (!data.offline || !data.offlineLayout) return;
+    OfflineManager::Build(canvas->transform(), *data.offlineLayout, &*data.offline);
+}
+
 // The message layer over every panel; it also shows the platform's toasts, so a scene
 // with it needs no plain toast drawer.
 void BuildMessages(const SceneData& data, GameObject* canvas) {
@@ -408,6 +415,7 @@ void GameScene::Build(const SceneData& data) {
     BuildLevelPanels(data, canvas);
     BuildSpeedUpAndBoosts(data, canvas);
     BuildMoreCash(data, canvas);
+    BuildOffline(data, canvas);
     BuildMessages(data, canvas);
 }
 

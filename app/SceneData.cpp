@@ -12,6 +12,7 @@
 #include "income/BoostManager.h"
 #include "income/BoostProperty.h"
 #include "income/SpeedUpManager.h"
+#include "income/OfflineManager.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/UnlockManager.h"
 #include "state/PlayerData.h"
@@ -188,7 +189,8 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
     std::vector<const Layout*> layouts;
     for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout,
                                                      &openingAdLayout, &loadingLayout, &speedUpLayout, &boostLayout,
-                                                     &boostRowLayout, &moreCashLayout})
+                                                     &boostRowLayout, &moreCashLayout,
+                                                     &offlineLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -241,6 +243,8 @@ SceneData SceneData::Load() {
     if (std::filesystem::exists(engine::DataPath("boosts.json"))) data.boosts = BoostData::Load();
     if (Layout::Exists("boost")) data.boostLayout = Layout::Load("boost", BoostManager::Schema());
     if (Layout::Exists("boost_row")) data.boostRowLayout = Layout::Load("boost_row", BoostProperty::Schema());
+    if (std::filesystem::exists(engine::DataPath("offline.json"))) data.offline = OfflineData::Load();
+    if (Layout::Exists("offline")) data.offlineLayout = Layout::Load("offline", OfflineManager::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

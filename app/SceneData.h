@@ -24,6 +24,7 @@
 #include "frame/RewardIcon.h"
 #include "income/BoostData.h"
 #include "income/EquipmentData.h"
+#include "income/OfflineData.h"
 #include "progression/DollarBonus.h"
 #include "progression/ItemDiamondPrices.h"
 #include "progression/ItemShopDetail.h"
@@ -102,13 +103,15 @@ struct SceneData {
     std::optional<Layout> speedUpLayout;               // data/layouts/speed_up.json
     std::optional<BoostData> boosts;                   // data/boosts.json
     std::optional<Layout> boostLayout, boostRowLayout;  // data/layouts/boost.json, boost_row.json
+    std::optional<OfflineData> offline;                // data/offline.json, when shipped
+    std::optional<Layout> offlineLayout;               // data/layouts/offline.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
     // unlock, free car, more cash, toast, the message layer, opening screen, loading
-    // screen, speed-up, boosts and their rows), each
-    // file once, in no particular order.
+    // screen, speed-up, boosts and their rows, welcome back), each file once, in no
+    // particular order.
     std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.

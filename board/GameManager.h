@@ -282,7 +282,8 @@ private:
     // Start-up steps.
     void StartUp();
     void MeasureDeleteHouse();
-    void StartOfflineEarnings();
+    // Offers the offline earnings at the online rate (both controllers present).
+    void LoadRevenueOffline();
     void ExecuteHowToPlay();
     // Input phases.
     void OnPress();

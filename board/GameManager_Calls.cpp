@@ -16,7 +16,7 @@
 // The tutorial reads its completion from the player data, as its controller does.
 bool GameManager::IsHowToPlayCompleted() { return PlayerData::IsTutorialCompleted(kTutorialHowToPlayGame); }
 
-// The tutorial, bonus, mission and offline-earning controllers are not in the
+// The tutorial, bonus and mission controllers are not in the
 // scene yet: until they are, these calls have nobody to reach and do nothing.
 void GameManager::PostTapAnyWhere() {}
 
@@ -27,8 +27,6 @@ void GameManager::ExecuteHowToPlay() {}
 bool GameManager::IsBonusPickUp(engine::Vector3 /*point*/) { return false; }
 
 void GameManager::PostMissionMerge() {}
-
-void GameManager::StartOfflineEarnings() {}
 
 engine::Vector3 GameManager::GetPositionHubExp() const {
     if (UIGameManager* hud = UIGameManager::Instance()) return hud->GetPositionHubExp();

@@ -4,6 +4,8 @@
 #include "engine/input/Camera.h"
 #include "engine/ui/Widgets.h"
 #include "frame/ActionManagerExtension.h"
+#include "income/EarningManager.h"
+#include "income/OfflineManager.h"
 #include "state/PlayerData.h"
 #include "ui/SoundManagerExtension.h"
 
@@ -34,13 +36,20 @@ void GameManager::StartUp() {
     UpdateBaseActiveForEarning();
     LoadBase();
     LoadBaseMoving();
-    StartOfflineEarnings();
+    LoadRevenueOffline();
 
     SoundManagerExtension::PlayAudioMusic(this, MusicId::Background, true, false);
     ActionManagerExtension::RegisterActionEvent(this, ActionEnums::ActionID::SetStateInteractGame,
                                                 ActionCallback::Bind(this, &GameManager::HandleStateInteractGame));
     if (!IsHowToPlayCompleted()) ExecuteHowToPlay();
     SetGameReady();
+}
+
+// After the running cars are back, so the rate counts them.
+void GameManager::LoadRevenueOffline() {
+    OfflineManager* offline = OfflineManager::Instance();
+    EarningManager* earning = EarningManager::Instance();
+    if (offline && earning) offline->EnableOfflineProfit(earning->ProfitPerSec(), earning->ProfitUnit());
 }
 
 void GameManager::MeasureDeleteHouse() {

@@ -80,6 +80,7 @@ std::string SdlBackend::rendererName() const {
 
 void SdlBackend::RunFrame(double realDeltaSeconds) {
     PumpEvents();
+    CountUnfocused(realDeltaSeconds);
     world_.RunFrame(realDeltaSeconds);
     if (afterFrame_) afterFrame_();
     drawer_->Draw(world_);
@@ -169,17 +170,32 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN: HandleKey(event); break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
-            if (event.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED) minimised_ = false;
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !unfocused_) {
+                unfocused_ = true;
+                unfocusedSeconds_ = 0;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                unfocused_ = false;
+                unfocusedLong_ = false;
+            }
             // A press the window no longer sees the end of would leave a drag stuck.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input.state().held) {
                 finger_ = -1;
                 input.SetPointer(input.state().position, false);
             }
+            UpdatePause();
             break;
-        case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            minimised_ = true;
+            UpdatePause();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            minimised_ = false;
+            UpdatePause();
+            break;
         default: break;
     }
 }
@@ -212,6 +228,18 @@ void SdlBackend::SyncTextInput() {
     textInput_ = wanted;
     if (wanted) SDL_StartTextInput(); else SDL_StopTextInput();
 }
+
+// A window in the background keeps running frames; after long enough without the focus
+// the player has left it (the time away counts from then).
+void SdlBackend::CountUnfocused(double realDeltaSeconds) {
+    if (!unfocused_ || unfocusedLong_ || options_.pauseWhenUnfocusedSeconds <= 0) return;
+    unfocusedSeconds_ += realDeltaSeconds;
+    if (unfocusedSeconds_ < options_.pauseWhenUnfocusedSeconds) return;
+    unfocusedLong_ = true;
+    UpdatePause();
+}
+
+void SdlBackend::UpdatePause() { SetPaused(minimised_ || unfocusedLong_); }
 
 void SdlBackend::SetPaused(bool paused) {
     if (paused == paused_) return;

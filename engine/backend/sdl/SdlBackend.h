@@ -7,10 +7,11 @@
 // Pointer: the mouse, or the first finger on a touch screen (the mouse events SDL
 // makes from touches are ignored, so a touch counts once); losing the window's focus
 // ends a press. Keys reach the focused input field: typing, backspace, return (ends
-// the edit), ctrl+C / ctrl+V through the installed clipboard. Window minimised or the app
-// sent to the background: the world receives OnApplicationPause(true), and (false)
-// when it comes back. Closing the window (or the system ending the app) asks for quit:
-// Run returns, and the caller sends the world's quit notification.
+// the edit), ctrl+C / ctrl+V through the installed clipboard. Window minimised, the app
+// sent to the background or the window without the focus for long: the world receives
+// OnApplicationPause(true), and (false) when it comes back. Closing the window (or the
+// system ending the app) asks for quit: Run returns, and the caller sends the world's
+// quit notification.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,6 +34,9 @@ struct SdlBackendOptions {
     std::string title = "Car Merge";
     bool hidden = false;            // no visible window (tests, screenshots)
     bool softwareRenderer = false;  // forced with the offscreen driver
+    // A window left without the focus this long (seconds of frames run) counts as left
+    // and pauses the world until it has the focus again; 0 never pauses for it.
+    double pauseWhenUnfocusedSeconds = 60;
 };
 
 class SdlBackend {
@@ -77,6 +81,9 @@ private:
     void HandleKey(const SDL_Event& event);
     void SyncTextInput();
     void SetPaused(bool paused);
+    // Pauses the world while the window is minimised or long without the focus.
+    void UpdatePause();
+    void CountUnfocused(double realDeltaSeconds);
 
     World& world_;
     SdlBackendOptions options_;
@@ -87,6 +94,10 @@ private:
     long long finger_ = -1;  // the finger that acts as the pointer, -1 when none
     bool textInput_ = false;
     bool paused_ = false;
+    bool minimised_ = false;       // minimised or in the background
+    bool unfocused_ = false;       // the window lost the focus ...
+    double unfocusedSeconds_ = 0;  // ... this long ago
+    bool unfocusedLong_ = false;   // ... long enough to count as left
     bool quit_ = false;
     bool offscreen_ = false;
 };
