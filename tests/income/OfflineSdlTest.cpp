@@ -1,6 +1,6 @@
 // The desktop window and offline earnings, on SDL's offscreen driver: the ways a player
 // leaves the window store the time away counts from, and the welcome-back panel drawn
-// over the game (a good picture is kept as docs/screenshot-welcome-back.png).
+// over the game (with CARMERGE_UPDATE_DOCS set, a good picture replaces docs/screenshot-welcome-back.png).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -199,7 +199,8 @@ TEST_F(OfflineSdlTest, TheWelcomeBackPanelDrawsTheOfferAndItsButtonsOverADarkene
         EXPECT_LT(Brightness(now), Brightness(was) / 2 + 10) << was << " -> " << now;
     }
 
-    if (!HasFailure()) {
+    // The docs picture is replaced only on request, so a test run leaves the checkout clean.
+    if (!HasFailure() && std::getenv("CARMERGE_UPDATE_DOCS")) {
         const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / "screenshot-welcome-back.png";
         std::filesystem::copy_file(open, docs, std::filesystem::copy_options::overwrite_existing);
     }

@@ -1,7 +1,7 @@
 // The speed-up dialog drawn by the SDL backend on the offscreen driver over the game
 // scene, with time left on the count-down: its green buttons with their white texts,
 // the bar filled to the time left from its left end, and the game darkened around it.
-// A good picture is kept as docs/screenshot-speed-up.png.
+// With CARMERGE_UPDATE_DOCS set, a good picture replaces docs/screenshot-speed-up.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,7 +106,8 @@ TEST(SpeedUpPanelSdlTest, TheDialogDrawsItsButtonsAndTheBarOfTheTimeLeftOverADar
         EXPECT_LT(Brightness(now), Brightness(was) / 2 + 10) << was << " -> " << now;
     }
 
-    if (!HasFailure()) {
+    // The docs picture is replaced only on request, so a test run leaves the checkout clean.
+    if (!HasFailure() && std::getenv("CARMERGE_UPDATE_DOCS")) {
         const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / "screenshot-speed-up.png";
         std::filesystem::copy_file(openFile, docs, std::filesystem::copy_options::overwrite_existing);
     }
