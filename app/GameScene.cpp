@@ -32,6 +32,8 @@
 #include "income/BasePlaneMoving.h"
 #include "income/EarningManager.h"
 #include "income/GameMovingManager.h"
+#include "progression/CocaManager.h"
+#include "progression/DiamondManager.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/ShopManager.h"
 #include "progression/ShopViews.h"
@@ -306,6 +308,13 @@ void BuildLevelPanels(const SceneData& data, GameObject* canvas) {
                              &*data.dollarUnlock);
 }
 
+// The diamond shop and the coca exchange (hidden until the HUD's counters open them).
+void BuildCurrencies(const SceneData& data, GameObject* canvas) {
+    if (!data.diamonds) return;
+    if (data.diamondShopLayout) DiamondManager::Build(canvas->transform(), *data.diamondShopLayout, data.diamonds->FreeDiamonds);
+    if (data.cocaExchangeLayout) CocaManager::Build(canvas->transform(), *data.cocaExchangeLayout, data.diamonds->CocaExchange);
+}
+
 // The message layer over every panel; it also shows the platform's toasts, so a scene
 // with it needs no plain toast drawer.
 void BuildMessages(const SceneData& data, GameObject* canvas) {
@@ -370,6 +379,7 @@ void GameScene::Build(const SceneData& data) {
     GameObject* canvas = GameObject::Create("Hud");
     BuildHud(data, canvas);
     BuildLevelPanels(data, canvas);
+    BuildCurrencies(data, canvas);
     BuildMessages(data, canvas);
 }
 

@@ -7,6 +7,8 @@
 #include "ads/OpeningAd.h"
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
+#include "progression/CocaManager.h"
+#include "progression/DiamondManager.h"
 #include "frame/PoolEnums.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/UnlockManager.h"
@@ -183,7 +185,8 @@ SceneLayout SceneLayout::Parse(const nlohmann::json& document, const engine::Dat
 std::vector<const Layout*> SceneData::PanelLayouts() const {
     std::vector<const Layout*> layouts;
     for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout,
-                                                     &openingAdLayout, &loadingLayout})
+                                                     &openingAdLayout, &loadingLayout, &diamondShopLayout,
+                                                     &cocaExchangeLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -231,6 +234,9 @@ SceneData SceneData::Load() {
     if (Layout::Exists("opening_ad")) data.openingAdLayout = Layout::Load("opening_ad", OpeningAd::Schema());
     if (Layout::Exists("loading")) data.loadingLayout = Layout::Load("loading", LoadingScene::ScreenSchema());
     if (MessageLayouts::Exists()) data.messageLayouts = MessageLayouts::Load();
+    if (std::filesystem::exists(engine::DataPath("diamonds.json"))) data.diamonds = DiamondsData::Load();
+    if (Layout::Exists("diamond_shop")) data.diamondShopLayout = Layout::Load("diamond_shop", DiamondManager::Schema());
+    if (Layout::Exists("coca_exchange")) data.cocaExchangeLayout = Layout::Load("coca_exchange", CocaManager::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

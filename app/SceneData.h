@@ -23,6 +23,7 @@
 #include "frame/CurrencyImage.h"
 #include "frame/RewardIcon.h"
 #include "income/EquipmentData.h"
+#include "progression/DiamondsData.h"
 #include "progression/DollarBonus.h"
 #include "progression/ItemDiamondPrices.h"
 #include "progression/ItemShopDetail.h"
@@ -97,11 +98,14 @@ struct SceneData {
     std::optional<Layout> openingAdLayout;             // data/layouts/opening_ad.json
     std::optional<Layout> loadingLayout;               // data/layouts/loading.json
     std::optional<MessageLayouts> messageLayouts;      // toast.json and data/layouts/message_*.json
+    std::optional<DiamondsData> diamonds;              // data/diamonds.json, when shipped
+    std::optional<Layout> diamondShopLayout, cocaExchangeLayout;  // data/layouts/diamond_shop.json, coca_exchange.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
-    // unlock, free car, toast, the message layer, opening screen, loading screen), each
+    // unlock, free car, toast, the message layer, opening screen, loading screen,
+    // diamond shop, coca exchange), each
     // file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 

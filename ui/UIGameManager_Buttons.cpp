@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "frame/ApplicationManager.h"
 #include "frame/GameConfig.h"
+#include "progression/CocaManager.h"
+#include "progression/DiamondManager.h"
 #include "progression/ShopManager.h"
 #include "ui/ApplicationLanguage.h"
 #include "ui/SoundManagerExtension.h"
@@ -56,12 +58,18 @@ void UIGameManager::OpenSpeedUp() {
 
 void UIGameManager::OpenTradeCoca() {
     if (!BeginButton("find_exchange")) return;
-    OpenAbsentPanel("CocaManager");
+    if (CocaManager* exchange = CocaManager::Instance())
+        exchange->EnableHud();
+    else
+        OpenAbsentPanel("CocaManager");
 }
 
 void UIGameManager::OpenDiamondsShop() {
     if (!BeginButton("find_diamonds")) return;
-    OpenAbsentPanel("DiamondManager");
+    if (DiamondManager* shop = DiamondManager::Instance())
+        shop->EnableHud();
+    else
+        OpenAbsentPanel("DiamondManager");
 }
 
 void UIGameManager::OpenWheelLucky() {
