@@ -1,5 +1,7 @@
 #include "progression/CocaManager.h"
 
+#include <cmath>
+
 #include "board/GameManager.h"
 #include "frame/ActionManagerExtension.h"
 #include "frame/ApplicationManager.h"
@@ -55,6 +57,14 @@ void CocaManager::PlusValue() {
 
 void CocaManager::MaxValue() {
     Helper::GetTimesValue(PlayerData::Coins, PlayerData::CoinUnit, _CoinExchange, 0, _ExchangeValue, _ExchangeUnit);
+    ComputeCost();
+    // The quotient times the rate can come out a rounding step above the coins it came
+    // from (a balance of 123456.789K), which would make "as much as the coins buy"
+    // unaffordable: the amount steps down to the last value the coins cover.
+    for (int step = 0; step < kMaxRoundingSteps && _ExchangeValue > 0 && !IsAffordable(); ++step) {
+        _ExchangeValue = std::nextafter(_ExchangeValue, 0.0);
+        ComputeCost();
+    }
     RefreshExchange();
 }
 
@@ -69,14 +79,18 @@ void CocaManager::ExchangeValue() {
                        PlayerData::CoinUnit);
     Helper::AddValue(PlayerData::Coca, PlayerData::CocaUnit, _ExchangeValue, _ExchangeUnit);
     MinValue();
-    PlayerData::SaveCoca();
+    PlayerData::SaveCocaExact();
     PlayerData::SaveCoins();
     ActionManagerExtension::PostActionEvent(this, ActionEnums::ActionID::RefreshUICoins);
     ActionManagerExtension::PostActionEvent(this, ActionEnums::ActionID::RefreshUICoca);
 }
 
-void CocaManager::RefreshExchange() {
+void CocaManager::ComputeCost() {
     Helper::GetRealExchangeCoins(_Coin, _CoinUnit, _ExchangeValue, _ExchangeUnit, _CoinExchange, 0);
+}
+
+void CocaManager::RefreshExchange() {
+    ComputeCost();
     UICocaManager* view = _UiCocaManager.get();
     ApplicationManager* application = ApplicationManager::Instance();
     if (!view || !application) return;

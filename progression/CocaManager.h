@@ -67,7 +67,11 @@ public:
     double _CoinExchange = 10000;               // designer: coins per coca (unit 0)
 
 private:
-    // The coin cost of the amount, and the field redrawn.
+    static constexpr int kMaxRoundingSteps = 16;  // of the max amount down to an affordable one
+
+    // The coin cost of the amount.
+    void ComputeCost();
+    // The cost, and the field redrawn.
     void RefreshExchange();
 
     double _ExchangeValue = 0;  // the coca amount to receive
