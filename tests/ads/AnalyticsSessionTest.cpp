@@ -15,6 +15,7 @@
 
 #include "board/LevelData.h"
 #include "frame/ActionManagerExtension.h"
+#include "frame/ApplicationManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/ui/Widgets.h"
@@ -98,6 +99,8 @@ TEST(AnalyticsSessionTest, TheJournalHoldsEveryEventOfTheSessionWithItsNameAndPa
         ASSERT_NE(object, nullptr) << button;
         game.Tap(object->transform()->position());
         game.RunSeconds(0.2);
+        // A panel the button opened is closed again, so the next button is not under it.
+        if (IDialog* panel = game.Application()->CurrentDialog()) panel->DisableHud();
     }
     // The cash button has no place in the shipped HUD layout yet; its operation is the HUD's.
     hud->OpenRedeem();

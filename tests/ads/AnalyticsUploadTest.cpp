@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "frame/ApplicationManager.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Services.h"
 #include "tests/harness/GameHarness.h"
@@ -40,6 +41,8 @@ void PressHud(GameHarness& game, const char* button) {
     engine::GameObject* object = FindUnder(hud->transform(), button);
     ASSERT_NE(object, nullptr) << button;
     game.Tap(object->transform()->position());
+    // A panel the button opened is closed again, so the next button is not under it.
+    if (IDialog* panel = game.Application()->CurrentDialog()) panel->DisableHud();
 }
 
 // Runs frames one at a time until the predicate holds; the answers of the collector
