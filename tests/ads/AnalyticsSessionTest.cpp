@@ -23,6 +23,7 @@
 #include "progression/UIUnlockManager.h"
 #include "progression/UnlockManager.h"
 #include "state/PlayerData.h"
+#include "frame/ApplicationManager.h"
 #include "tests/harness/GameHarness.h"
 #include "ui/Layout.h"
 #include "ui/UIGameManager.h"
@@ -99,8 +100,8 @@ TEST(AnalyticsSessionTest, TheJournalHoldsEveryEventOfTheSessionWithItsNameAndPa
         ASSERT_NE(object, nullptr) << button;
         game.Tap(object->transform()->position());
         game.RunSeconds(0.2);
-        // A panel the button opened is closed again, so the next button is not under it.
-        if (IDialog* panel = game.Application()->CurrentDialog()) panel->DisableHud();
+        // A panel the button opened would take the next presses: close it.
+        if (IDialog* open = game.Application()->CurrentDialog()) open->DisableHud();
     }
     // The cash button has no place in the shipped HUD layout yet; its operation is the HUD's.
     hud->OpenRedeem();

@@ -15,9 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
-#include "frame/ApplicationManager.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Services.h"
+#include "frame/ApplicationManager.h"
 #include "tests/harness/GameHarness.h"
 #include "tests/helpers/LoopbackCollector.h"
 #include "ui/UIGameManager.h"
@@ -41,8 +41,8 @@ void PressHud(GameHarness& game, const char* button) {
     engine::GameObject* object = FindUnder(hud->transform(), button);
     ASSERT_NE(object, nullptr) << button;
     game.Tap(object->transform()->position());
-    // A panel the button opened is closed again, so the next button is not under it.
-    if (IDialog* panel = game.Application()->CurrentDialog()) panel->DisableHud();
+    // A panel the button opened would take the next presses: close it.
+    if (IDialog* open = game.Application()->CurrentDialog()) open->DisableHud();
 }
 
 // Runs frames one at a time until the predicate holds; the answers of the collector
