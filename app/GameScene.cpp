@@ -39,6 +39,8 @@
 #include "income/SpeedUpManager.h"
 #include "income/UISpeedUpHub.h"
 #include "income/OfflineManager.h"
+#include "progression/CocaManager.h"
+#include "progression/DiamondManager.h"
 #include "progression/LevelPlayerManager.h"
 #include "progression/ShopManager.h"
 #include "progression/ShopViews.h"
@@ -337,6 +339,13 @@ void BuildOffline(const SceneData& data, GameObject* canvas) {
     OfflineManager::Build(canvas->transform(), *data.offlineLayout, &*data.offline);
 }
 
+// The diamond shop and the coca exchange (hidden until the HUD's counters open them).
+void BuildCurrencies(const SceneData& data, GameObject* canvas) {
+    if (!data.diamonds) return;
+    if (data.diamondShopLayout) DiamondManager::Build(canvas->transform(), *data.diamondShopLayout, data.diamonds->FreeDiamonds);
+    if (data.cocaExchangeLayout) CocaManager::Build(canvas->transform(), *data.cocaExchangeLayout, data.diamonds->CocaExchange);
+}
+
 // The message layer over every panel; it also shows the platform's toasts, so a scene
 // with it needs no plain toast drawer.
 void BuildMessages(const SceneData& data, GameObject* canvas) {
@@ -416,6 +425,7 @@ void GameScene::Build(const SceneData& data) {
     BuildSpeedUpAndBoosts(data, canvas);
     BuildMoreCash(data, canvas);
     BuildOffline(data, canvas);
+    BuildCurrencies(data, canvas);
     BuildMessages(data, canvas);
 }
 

@@ -8,6 +8,8 @@
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
 #include "engagement/MoreCashManager.h"
+#include "progression/CocaManager.h"
+#include "progression/DiamondManager.h"
 #include "frame/PoolEnums.h"
 #include "income/BoostManager.h"
 #include "income/BoostProperty.h"
@@ -190,7 +192,7 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
     for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout,
                                                      &openingAdLayout, &loadingLayout, &speedUpLayout, &boostLayout,
                                                      &boostRowLayout, &moreCashLayout,
-                                                     &offlineLayout})
+                                                     &offlineLayout, &diamondShopLayout, &cocaExchangeLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -245,6 +247,9 @@ SceneData SceneData::Load() {
     if (Layout::Exists("boost_row")) data.boostRowLayout = Layout::Load("boost_row", BoostProperty::Schema());
     if (std::filesystem::exists(engine::DataPath("offline.json"))) data.offline = OfflineData::Load();
     if (Layout::Exists("offline")) data.offlineLayout = Layout::Load("offline", OfflineManager::Schema());
+    if (std::filesystem::exists(engine::DataPath("diamonds.json"))) data.diamonds = DiamondsData::Load();
+    if (Layout::Exists("diamond_shop")) data.diamondShopLayout = Layout::Load("diamond_shop", DiamondManager::Schema());
+    if (Layout::Exists("coca_exchange")) data.cocaExchangeLayout = Layout::Load("coca_exchange", CocaManager::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

@@ -25,6 +25,7 @@
 #include "income/BoostData.h"
 #include "income/EquipmentData.h"
 #include "income/OfflineData.h"
+#include "progression/DiamondsData.h"
 #include "progression/DollarBonus.h"
 #include "progression/ItemDiamondPrices.h"
 #include "progression/ItemShopDetail.h"
@@ -105,13 +106,15 @@ struct SceneData {
     std::optional<Layout> boostLayout, boostRowLayout;  // data/layouts/boost.json, boost_row.json
     std::optional<OfflineData> offline;                // data/offline.json, when shipped
     std::optional<Layout> offlineLayout;               // data/layouts/offline.json
+    std::optional<DiamondsData> diamonds;              // data/diamonds.json, when shipped
+    std::optional<Layout> diamondShopLayout, cocaExchangeLayout;  // data/layouts/diamond_shop.json, coca_exchange.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
     // unlock, free car, more cash, toast, the message layer, opening screen, loading
-    // screen, speed-up, boosts and their rows, welcome back), each file once, in no
-    // particular order.
+    // screen, speed-up, boosts and their rows, welcome back, diamond shop, coca
+    // exchange), each file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.

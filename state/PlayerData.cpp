@@ -150,6 +150,13 @@ void PlayerData::SaveCoca() {
     SaveAmount(Coca, CocaUnit, _LastCocaSaved, _LastCocaUnitSaved, KeyCoca, KeyCocaUnit);
 }
 
+void PlayerData::SaveCocaExact() {
+    // A last write that differs in its whole part makes the usual rule write both.
+    _LastCocaSaved = std::trunc(Coca) + 1;
+    _LastCocaUnitSaved = CocaUnit + 1;
+    SaveCoca();
+}
+
 void PlayerData::SaveDiamonds() { SavePref(KeyDiamonds, Diamonds); }
 void PlayerData::SaveLevel() { SavePref(KeyLevel, Level); }
 void PlayerData::SaveExp() { SavePref(KeyExp, Exp); }

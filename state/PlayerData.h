@@ -64,6 +64,8 @@ public:
     static void SaveCoins();
     // The same rule for Coca / CocaUnit.
     static void SaveCoca();
+    // Writes Coca and CocaUnit whatever changed: an exchange must not lose a fraction.
+    static void SaveCocaExact();
     static void SaveDiamonds();
     static void SaveLevel();
     static void SaveExp();

@@ -8,6 +8,8 @@
 #include "frame/GameConfig.h"
 #include "income/BoostManager.h"
 #include "income/SpeedUpManager.h"
+#include "progression/CocaManager.h"
+#include "progression/DiamondManager.h"
 #include "progression/ShopManager.h"
 #include "ui/ApplicationLanguage.h"
 #include "ui/SoundManagerExtension.h"
@@ -59,12 +61,18 @@ void UIGameManager::OpenSpeedUp() {
 
 void UIGameManager::OpenTradeCoca() {
     if (!BeginButton("find_exchange")) return;
-    OpenAbsentPanel("CocaManager");
+    if (CocaManager* exchange = CocaManager::Instance())
+        exchange->EnableHud();
+    else
+        OpenAbsentPanel("CocaManager");
 }
 
 void UIGameManager::OpenDiamondsShop() {
     if (!BeginButton("find_diamonds")) return;
-    OpenAbsentPanel("DiamondManager");
+    if (DiamondManager* shop = DiamondManager::Instance())
+        shop->EnableHud();
+    else
+        OpenAbsentPanel("DiamondManager");
 }
 
 void UIGameManager::OpenWheelLucky() {
