@@ -1,6 +1,8 @@
 #include "app/AutoPlay.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,13 +11,22 @@
 #include "app/ScriptCommands.h"
 #include "board/GameManager.h"
 #include "board/NodeComponent.h"
+#include "engagement/MoreCashManager.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/services/Clock.h"
 #include "frame/ApplicationManager.h"
 #include "frame/GameConfig.h"
 #include "frame/IDialog.h"
 #include "frame/GameData.h"
+#include "ads/AdManagerExtension.h"
+#include "income/OfflineManager.h"
+#include "income/UIOfflineManager.h"
+#include "income/SpeedUpManager.h"
+#include "progression/DiamondManager.h"
 #include "progression/ShopManager.h"
+#include "ui/UIGameManager.h"
 #include "state/Helper.h"
 #include "state/PlayerData.h"
 
@@ -133,38 +144,135 @@ int BestValueLevel() {
     return best;
 }
 
+// A video the player asked for: watched to the end when the network shows one.
+bool WatchTheVideo(ScenePointer& pointer, engine::HeadlessBackend& backend) {
+    backend.RunSeconds(0.2);  // the network answers on a later frame
+    std::string ignored;
+    return WatchFullScreenAd(pointer, backend, ignored);
+}
+
+// Runs `press` on a panel the HUD button opened, then closes the panel again.
+template <class Panel>
+bool UsePanel(Panel* panel, const std::function<void(Panel&)>& press) {
+    if (!panel || !panel->IsOpen()) return false;
+    press(*panel);
+    if (panel->IsOpen()) panel->DisableHud();
+    return true;
+}
+
+// One boost a player who likes them would take now, pressed through the HUD and the
+// panel's own operations; true when one was taken.
+bool TakeABoost(ScenePointer& pointer, engine::HeadlessBackend& backend) {
+    UIGameManager* hud = UIGameManager::Instance();
+    if (!hud) return false;
+    const bool video = AdManagerExtension::IsRewardVideoAvailable(nullptr);
+    if (!SpeedUpManager::IsEnableSpeedUp() && (video || PlayerData::Diamonds >= GameConfig::_DiamondBuySpeedUp)) {
+        hud->OpenSpeedUp();
+        return UsePanel<SpeedUpManager>(SpeedUpManager::Instance(), [&](SpeedUpManager& speedUp) {
+            if (video) {
+                speedUp.FreeSpeedUp();
+                WatchTheVideo(pointer, backend);
+            } else {
+                speedUp.BuySpeedUpDiamonds();
+            }
+        });
+    }
+    MoreCashManager* moreCash = MoreCashManager::Instance();
+    if (video && moreCash && PlayerData::TotalTimeMoreCash < GameConfig::TimeMoreCash / 2) {
+        hud->InteractMoreCash();
+        return UsePanel<MoreCashManager>(moreCash, [&](MoreCashManager& panel) {
+            panel.InteractWatchAds();
+            WatchTheVideo(pointer, backend);
+        });
+    }
+    DiamondManager* diamonds = DiamondManager::Instance();
+    if (video && diamonds && diamonds->IsFreeOfferReady()) {
+        hud->OpenDiamondsShop();
+        return UsePanel<DiamondManager>(diamonds, [&](DiamondManager& shop) {
+            shop.TakeFreeOffer();
+            WatchTheVideo(pointer, backend);
+        });
+    }
+    return false;
+}
+
+// The welcome-back panel: seven times the offer for a video when there is one.
+void CollectOffline(OfflineManager& offline, ScenePointer& pointer, engine::HeadlessBackend& backend) {
+    UIOfflineManager* panel = offline._UiOfflineManager.get();
+    if (panel && AdManagerExtension::IsRewardVideoAvailable(nullptr)) {
+        panel->WatchAdsForX2();
+        WatchTheVideo(pointer, backend);
+    }
+    if (offline.IsOpen()) offline.DisableOfflineManager();
+}
+
+// An hour away: the game is paused (which stores the time of leaving), the clock moves
+// on, and the game scene starts anew as it does when the player comes back.
+bool LeaveForAnHour(engine::World& world, engine::HeadlessBackend& backend) {
+    engine::TestClock* clock = RunClock();
+    if (!clock) return false;
+    world.SendApplicationPause(true);
+    world.SendApplicationPause(false);
+    clock->Advance(std::chrono::hours(1));
+    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveSceneName());
+    backend.RunFrame();
+    return true;
+}
+
 }  // namespace
 
-void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double seconds, AutoBuyer buyer,
+void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double seconds, const AutoPlayOptions& options,
               std::FILE* out) {
     constexpr double kThinkSeconds = 0.5;  // a player's pause between gestures
     ScenePointer pointer(world, backend);
     const double start = world.time().unscaledTime;
     const double end = start + seconds;
+    double nextAway = options.awayEvery > 0 ? start + options.awayEvery : end + 1;
     int shownLevel = PlayerData::Level;
     int shownCar = PlayerData::LastLevelUnlocked;
     while (world.time().unscaledTime < end && !backend.stopRequested()) {
         GameManager* board = GameManager::Instance();
         if (!board) return;
-        // A panel that opened (a level-up, a new car) is closed as soon as it shows, the
-        // way a player hurries back to the board; its rewards are not the economy's.
         ApplicationManager* application = ApplicationManager::Instance();
-        if (IDialog* dialog = application ? application->CurrentDialog() : nullptr) {
+        IDialog* dialog = application ? application->CurrentDialog() : nullptr;
+        OfflineManager* offline = OfflineManager::Instance();
+        if (options.boosts && offline && offline->IsOpen()) {
+            const double before = PlayerData::Coins * std::pow(1000.0, PlayerData::CoinUnit);
+            CollectOffline(*offline, pointer, backend);
+            backend.RunSeconds(2);  // the coins fly in
+            if (out) {
+                const double after = PlayerData::Coins * std::pow(1000.0, PlayerData::CoinUnit);
+                std::fprintf(out, "autoplay: %7.1f min  welcome back: %.0f coins\n",
+                             (world.time().unscaledTime - start) / 60, after - before);
+            }
+        } else if (dialog) {
+            // A panel that opened (a level-up, a new car) is closed as soon as it shows, the
+            // way a player hurries back to the board; its rewards are not the economy's.
             dialog->DisableHud();
         } else if (board->_IsReady && board->_IsTouchReady) {
-            Move move = NextMove(*board, GameConfig::_MaxLevelItem);
-            switch (move.gesture) {
-                case Gesture::Tap: pointer.Tap(board->GetPositionWithIndex(move.from.x, move.from.y)); break;
-                case Gesture::Drag: {
-                    engine::Vector3 to = board->GetPositionWithIndex(move.to.x, move.to.y);
-                    pointer.Drag(board->GetPositionWithIndex(move.from.x, move.from.y), to);
-                    break;
+            if (options.boosts && world.time().unscaledTime >= nextAway) {
+                nextAway += options.awayEvery;
+                if (LeaveForAnHour(world, backend) && out)
+                    std::fprintf(out, "autoplay: %7.1f min  away for an hour\n", (world.time().unscaledTime - start) / 60);
+                continue;
+            }
+            if (!(options.boosts && TakeABoost(pointer, backend))) {
+                Move move = NextMove(*board, GameConfig::_MaxLevelItem);
+                switch (move.gesture) {
+                    case Gesture::Tap: pointer.Tap(board->GetPositionWithIndex(move.from.x, move.from.y)); break;
+                    case Gesture::Drag: {
+                        engine::Vector3 to = board->GetPositionWithIndex(move.to.x, move.to.y);
+                        pointer.Drag(board->GetPositionWithIndex(move.from.x, move.from.y), to);
+                        break;
+                    }
+                    case Gesture::ToTrack:
+                        pointer.Drag(board->GetPositionWithIndex(move.from.x, move.from.y), board->GetPositionStartLine());
+                        break;
+                    case Gesture::Buy:
+                        BuyWhenAffordable(options.buyer == AutoBuyer::Shop ? BestValueLevel() : 1);
+                        break;
+                    case Gesture::None: break;
                 }
-                case Gesture::ToTrack:
-                    pointer.Drag(board->GetPositionWithIndex(move.from.x, move.from.y), board->GetPositionStartLine());
-                    break;
-                case Gesture::Buy: BuyWhenAffordable(buyer == AutoBuyer::Shop ? BestValueLevel() : 1); break;
-                case Gesture::None: break;
             }
         }
         backend.RunSeconds(kThinkSeconds);
@@ -179,6 +287,5 @@ void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double sec
         }
     }
 }
-
 
 }  // namespace carmerge

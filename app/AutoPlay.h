@@ -3,7 +3,8 @@
 // meet its twin), keeps the track full with the best cars (swapping a better parked car
 // for the worst running one), opens boxes, and buys a car whenever a cell is free and
 // the coins suffice; a gesture every half second, through the real pointer. Prints
-// each new player level and car level with the minutes it took. Used to check that the
+// each new player level and car level with the minutes of play it took (time away not
+// counted). Used to check that the
 // designer data keeps the economy playable (data/README.md).
 #include <cstdio>
 
@@ -19,7 +20,17 @@ enum class AutoBuyer {
     Shop,      // the level sold for coins that gives most level-1 cars per coin
 };
 
-void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double seconds, AutoBuyer buyer,
+struct AutoPlayOptions {
+    AutoBuyer buyer = AutoBuyer::QuickBuy;
+    // Also watches the videos for speed-up, more cash and the free diamonds whenever they
+    // are to be had, spends diamonds on speed-up, and takes the welcome-back video.
+    bool boosts = false;
+    // Seconds of play between two absences of an hour (0: never leaves). Leaving pauses
+    // the game, moves the run's clock an hour on and starts the game scene anew.
+    double awayEvery = 0;
+};
+
+void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double seconds, const AutoPlayOptions& options,
               std::FILE* out);
 
 }  // namespace carmerge

@@ -210,6 +210,7 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
     // the run agree with the seconds it simulated.
     engine::TestClock* clock =
         engine::Services::Install(std::make_unique<engine::TestClock>(engine::SystemClock().UtcNow()));
+    SetRunClock(clock);
 
     int exitCode = 0;
     {
@@ -269,6 +270,7 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
         // Leaving is leaving, however the run ended: the game stores what a quit stores.
         world.SendApplicationQuit();
     }
+    SetRunClock(nullptr);
     engine::Services::Install(std::make_unique<engine::SystemClock>());
     return exitCode;
 }

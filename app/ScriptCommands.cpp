@@ -55,6 +55,8 @@ const std::map<std::string, VerbArguments>& Verbs() {
         {"tutorial-done", {{}, {0}}},
         {"autoplay", {{kSecondsRule}, {1}}},
         {"autoplay-shop", {{kSecondsRule}, {1}}},
+        {"autoplay-boosts", {{kSecondsRule, kSecondsRule}, {1, 2}}},
+        {"autoplay-shop-boosts", {{kSecondsRule, kSecondsRule}, {1, 2}}},
         {"free-car", {{}, {0}}},
         {"watch-ad", {{}, {0}}},
     };
@@ -222,9 +224,17 @@ bool FreeCar(const ScriptCommand& c, ScenePointer& pointer, engine::HeadlessBack
 }
 
 bool WatchAd(const ScriptCommand& c, ScenePointer& pointer, engine::HeadlessBackend& backend, std::string& error) {
+    if (WatchFullScreenAd(pointer, backend, error)) return true;
+    error = "'" + c.text + "': " + error;
+    return false;
+}
+
+}  // namespace
+
+bool WatchFullScreenAd(ScenePointer& pointer, engine::HeadlessBackend& backend, std::string& error) {
     const engine::IAdNetwork& ads = engine::Services::Ads();
     if (!ads.IsShowingFullScreen()) {
-        error = "'" + c.text + "': no full-screen ad is showing";
+        error = "no full-screen ad is showing";
         return false;
     }
     // A rewarded video may close once it paid; both formats once their time ran out.
@@ -239,19 +249,24 @@ bool WatchAd(const ScriptCommand& c, ScenePointer& pointer, engine::HeadlessBack
     if (!ads.IsShowingFullScreen()) return true;
     engine::GameObject* close = engine::GameObject::Find(kAdCloseName);
     if (!close) {
-        error = "'" + c.text + "': the ad on screen has no close button '" + kAdCloseName + "'";
+        error = std::string("the ad on screen has no close button '") + kAdCloseName + "'";
         return false;
     }
     pointer.Tap(At(close));
     if (!RunUntil(backend, kAnswerSeconds, [&] { return !ads.IsShowingFullScreen(); })) {
-        error = "'" + c.text + "': the ad stayed on screen after its close button was tapped";
+        error = "the ad stayed on screen after its close button was tapped";
         return false;
     }
     Settle(backend);
     return true;
 }
 
+namespace {
+engine::TestClock* runClock = nullptr;
 }  // namespace
+
+void SetRunClock(engine::TestClock* clock) { runClock = clock; }
+engine::TestClock* RunClock() { return runClock; }
 
 bool BuyCarForCoins(int level, std::string& error) {
     ScriptCommand command{"buy", {static_cast<double>(level)}, "buy " + std::to_string(level)};
@@ -323,13 +338,17 @@ bool RunScriptCommand(const ScriptCommand& c, engine::World& world, engine::Head
     }
     if (verb == "free-car") return FreeCar(c, pointer, backend, error);
     if (verb == "watch-ad") return WatchAd(c, pointer, backend, error);
-    if (verb == "autoplay" || verb == "autoplay-shop") {
+    if (verb.rfind("autoplay", 0) == 0) {
         if (!GameManager::Instance()) {
             error = "'" + c.text + "': the scene has no board";
             return false;
         }
-        AutoPlay(world, backend, std::max(0.0, c.args[0]), verb == "autoplay-shop" ? AutoBuyer::Shop : AutoBuyer::QuickBuy,
-                 out);
+        AutoPlayOptions options;
+        options.buyer = verb.find("shop") != std::string::npos ? AutoBuyer::Shop : AutoBuyer::QuickBuy;
+        options.boosts = verb.find("boosts") != std::string::npos;
+        constexpr double kHourOfPlay = 3600;
+        if (options.boosts) options.awayEvery = c.args.size() > 1 ? std::max(1.0, c.args[1]) : kHourOfPlay;
+        AutoPlay(world, backend, std::max(0.0, c.args[0]), options, out);
         return true;
     }
 

@@ -17,6 +17,11 @@
 //                      new player level and car level with its time
 //   autoplay-shop S    the same, buying instead the level sold for coins (up to two
 //                      below the highest reached) that gives most level-1 cars per coin
+//   autoplay-boosts S [A], autoplay-shop-boosts S [A]
+//                      the same two players, who also watch the videos for speed-up,
+//                      more cash and the free diamonds whenever these are to be had, spend
+//                      diamonds on speed-up, take the welcome-back video, and after each
+//                      A seconds of play (default an hour) leave the game for an hour
 //   free-car           press the HUD's quick-buy button while the coins do not cover
 //                      the car, which opens the free-car offer, then its watch button;
 //                      refused when the coins cover the car or no video comes
@@ -33,6 +38,7 @@
 
 namespace engine {
 class HeadlessBackend;
+class TestClock;
 class World;
 }  // namespace engine
 
@@ -43,6 +49,8 @@ struct ScriptCommand {
     std::vector<double> args;
     std::string text;  // as written, for messages
 };
+
+class ScenePointer;
 
 // Parses a script; false with `error` naming the bad command.
 bool ParseScript(const std::string& script, std::vector<ScriptCommand>& commands, std::string& error);
@@ -55,6 +63,16 @@ bool BuyCarForCoins(int level, std::string& error);
 // Plays one command on the running game scene; false with `error` when it cannot be
 // played (no such cell, no car there, not enough coins ...). `out` receives the lines
 // a command prints (autoplay's milestones).
+// Waits out the full-screen ad on screen (a rewarded video until it paid, an
+// interstitial until it may close) and taps its close button; false with `error` when
+// no such ad shows or it would not close.
+bool WatchFullScreenAd(ScenePointer& pointer, engine::HeadlessBackend& backend, std::string& error);
+
+// The clock a headless run moves with its frames (null elsewhere); autoplay's time away
+// moves it further.
+void SetRunClock(engine::TestClock* clock);
+engine::TestClock* RunClock();
+
 bool RunScriptCommand(const ScriptCommand& command, engine::World& world, engine::HeadlessBackend& backend,
                       std::FILE* out, std::string& error);
 

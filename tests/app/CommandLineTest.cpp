@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -166,7 +167,7 @@ TEST(CommandLineTest, HelpListsEveryOptionItReads) {
                                "--script", "--script-file", "--data-dir", "--data-root", "--seed", "--set", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command : {"coins", "give", "buy", "track", "merge", "tap", "trash", "wait", "tutorial-done", "autoplay", "autoplay-shop",
-                                "free-car", "watch-ad"})
+                                "autoplay-boosts", "autoplay-shop-boosts", "free-car", "watch-ad"})
         EXPECT_NE(usage.find(command), std::string::npos) << command;
 }
 
@@ -290,6 +291,30 @@ TEST_F(HeadlessRunTest, QuickBuyPlayerReachesTheReadmeMilestonesInTime) {
     ASSERT_GE(toCar8, 0) << out;
     EXPECT_LE(toLevel5, 15) << out;
     EXPECT_LE(toCar8, 60) << out;
+}
+
+// A player who takes every boost: videos for speed-up, more cash and free diamonds, then
+// an hour away and the welcome-back video on return, all through the real panels.
+TEST_F(HeadlessRunTest, BoostedPlayerWatchesTheVideosAndIsPaidForTheHourAway) {
+    CommandLineOptions options;
+    options.seconds = 420;
+    options.every = 0;
+    options.script = "coins 1000; autoplay-boosts 420 300";
+    std::string out, err;
+    ASSERT_EQ(Run(options, out, err), 0) << err;
+    EXPECT_GE(MinutesTo(out, "away for an hour"), 5) << out;
+    const std::size_t welcome = out.find("welcome back: ");
+    ASSERT_NE(welcome, std::string::npos) << out;
+    EXPECT_GT(std::stod(out.substr(welcome + 14)), 0) << out;
+
+    std::ifstream journal(root_ / "store" / "analytics.jsonl");
+    const std::string events((std::istreambuf_iterator<char>(journal)), {});
+    for (const char* name : {"watch_ads_for_speed_up", "watch_ads_more_cash", "watch_ads_for_more_offline_coins"})
+        EXPECT_NE(events.find(name), std::string::npos) << name;
+    // The boosted player is never slower than the plain one's promise.
+    const double toLevel5 = MinutesTo(out, "player level 5");
+    ASSERT_GE(toLevel5, 0) << out;
+    EXPECT_LE(toLevel5, 15) << out;
 }
 
 TEST_F(HeadlessRunTest, BrokenDataStopsTheRunNamingFileAndField) {
