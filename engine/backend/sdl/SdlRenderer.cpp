@@ -88,7 +88,7 @@ void SdlRenderer::Draw(World& world) {
     seq_ = 0;
     focused_.reset();
     for (const auto& object : world.objects()) {
-        if (!object->transform()->parent()) Collect(object.get(), 1);
+        if (!object->transform()->parent()) Collect(object.get(), 1, INT_MIN);
     }
     // Sequence numbers are unique, so the unstable sort is deterministic.
     std::sort(items_.begin(), items_.end(),
@@ -111,15 +111,15 @@ void SdlRenderer::Draw(World& world) {
     }
 }
 
-void SdlRenderer::Collect(GameObject* object, float alpha) {
+void SdlRenderer::Collect(GameObject* object, float alpha, int inheritedOrder) {
     if (!object->activeSelf() || object->isDestroying()) return;
     const auto& components = object->components();
     for (const auto& c : components) {
         if (!c->enabled()) continue;
         if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
     }
+    int baseOrder = INT_MIN;
     if (alpha > 0.002f) {
-        int baseOrder = INT_MIN;
         for (const auto& c : components) {
             if (!c->enabled()) continue;
             Component* raw = c.get();
@@ -150,7 +150,10 @@ void SdlRenderer::Collect(GameObject* object, float alpha) {
                 const bool overdue = !p->loop && now_ - burst.start > std::max(p->duration, 0.0f) + 1e-6;
                 if (!added && (burst.seen + 1 != frame_ || overdue)) burst.start = now_;
                 burst.seen = frame_;
-                items_.push_back({baseOrder == INT_MIN ? kParticleOrder : baseOrder + 1, seq_++, Kind::Particles, raw, alpha});
+                // Above the object's own drawing, else above its drawn ancestor, so a
+                // car's trail or a button's sparkle stays under the panels over them.
+                const int under = baseOrder != INT_MIN ? baseOrder : inheritedOrder;
+                items_.push_back({under == INT_MIN ? kParticleOrder : under + 1, seq_++, Kind::Particles, raw, alpha});
             } else if (auto* f = dynamic_cast<InputField*>(raw)) {
                 if (f->focused && !focused_) focused_ = f;
                 // A field with a text of its own shows that text instead.
@@ -158,7 +161,8 @@ void SdlRenderer::Collect(GameObject* object, float alpha) {
             }
         }
     }
-    for (Transform* child : object->transform()->children()) Collect(child->gameObject(), alpha);
+    const int childOrder = baseOrder != INT_MIN ? baseOrder : inheritedOrder;
+    for (Transform* child : object->transform()->children()) Collect(child->gameObject(), alpha, childOrder);
 }
 
 void SdlRenderer::DrawQuad(SDL_Texture* texture, Vector2 c, float w, float h, float degrees, Color color, float alpha,

@@ -63,7 +63,9 @@ private:
         Component* component;
         float alpha;
     };
-    void Collect(GameObject* object, float alpha);
+    // `inheritedOrder` is the drawing order of the nearest ancestor that draws something
+    // (INT_MIN for none): an effect without a drawing of its own goes just above it.
+    void Collect(GameObject* object, float alpha, int inheritedOrder);
     void DrawSprite(const SpriteRenderer& sprite, float alpha);
     void DrawImage(const Image& image, float alpha);
     void DrawText(const Text& text, float alpha);
