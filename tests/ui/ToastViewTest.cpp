@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/LoadingScene.h"
 #include "board/GameManager.h"
 #include "engagement/MessageManager.h"
 #include "engagement/UIMessageManager.h"
@@ -14,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
+#include "engine/services/HouseAdNetwork.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Widgets.h"
 #include "frame/ProcessState.h"
@@ -98,7 +100,10 @@ TEST_F(ToastViewTest, TheStripSitsLowAboveEveryPanelAndFitsItsText) {
     const int panels[] = {LevelPlayerManager::kPanelSortingOrder, UnlockManager::kPanelSortingOrder,
                           Layout::Load("shop_items", ShopViews::ItemSchema()).sortingOrder,
                           Layout::Load("message_rate", UIMessageManager::RateSchema()).sortingOrder,
-                          Layout::Load("message_force", UIMessageManager::ForceSchema()).sortingOrder};
+                          Layout::Load("message_force", UIMessageManager::ForceSchema()).sortingOrder,
+                          Layout::Load("loading", carmerge::LoadingScene::ScreenSchema()).sortingOrder,
+                          // a link that cannot open from inside a full-screen ad says so over the ad
+                          engine::HouseAdNetwork::kOverlayOrder};
     for (int panel : panels) EXPECT_GT(strip->sortingOrder, panel + 10);
     EXPECT_GT(View()._MessageText->sortingOrder, strip->sortingOrder);
     EXPECT_GT(strip->cornerRadius, 0);
