@@ -17,6 +17,8 @@
 
 namespace {
 
+using sdltest::At;
+using sdltest::Brightness;
 using sdltest::Near;
 using sdltest::Picture;
 using sdltest::Rgb;
@@ -28,16 +30,11 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::create_directories(dir_);
     }
-    Rgb At(const Picture& png, const engine::SdlRenderer& drawer, engine::Vector3 world) const {
-        const engine::Vector2 p = drawer.ToScreen(world);
-        return png.At(static_cast<int>(p.x), static_cast<int>(p.y));
-    }
     static engine::Vector3 Where(const engine::GameObject* object) { return object->transform()->position(); }
 
     std::filesystem::path dir_ = sdltest::ScreenshotFolder();
 };
 
-int Brightness(Rgb c) { return c.r + c.g + c.b; }
 
 TEST_F(MessageLayerSdlTest, ToastAndNoticeStripsAndTheRatePromptAreDrawnReadably) {
     carmerge::testing::HarnessOptions options;

@@ -20,11 +20,11 @@
 
 namespace {
 
+using sdltest::Brightness;
 using sdltest::Picture;
 using sdltest::Rgb;
 
 bool Greenish(Rgb c) { return c.g > c.r + 30 && c.g > c.b + 10; }
-int Brightness(Rgb c) { return c.r + c.g + c.b; }
 
 class MoreCashPanelSdlTest : public testing::Test {
 protected:

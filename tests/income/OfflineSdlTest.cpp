@@ -28,6 +28,10 @@ namespace {
 using carmerge::testing::GameHarness;
 using carmerge::testing::HarnessOptions;
 using engine::Vector3;
+using sdltest::At;
+using sdltest::Brightness;
+using sdltest::Count;
+using sdltest::Green;
 using sdltest::Picture;
 using sdltest::Rgb;
 using namespace std::chrono_literals;
@@ -61,21 +65,6 @@ protected:
         }
     }
 
-    template <class Test>
-    static int Count(const Picture& png, const engine::SdlRenderer& r, Vector3 at, float hx, float hy, Test test) {
-        const engine::Vector2 c = r.ToScreen(at);
-        const int w = static_cast<int>(hx * r.pixelsPerUnit()), h = static_cast<int>(hy * r.pixelsPerUnit());
-        int n = 0;
-        for (int y = std::max(0, static_cast<int>(c.y) - h); y < std::min(png.height(), static_cast<int>(c.y) + h); ++y)
-            for (int x = std::max(0, static_cast<int>(c.x) - w); x < std::min(png.width(), static_cast<int>(c.x) + w);
-                 ++x)
-                n += test(png.At(x, y));
-        return n;
-    }
-    static Rgb At(const Picture& png, const engine::SdlRenderer& r, Vector3 world) {
-        const engine::Vector2 p = r.ToScreen(world);
-        return png.At(static_cast<int>(p.x), static_cast<int>(p.y));
-    }
     std::filesystem::path Shoot(engine::SdlBackend& backend, const char* name) {
         const auto file = dir_ / name;
         EXPECT_TRUE(backend.SaveScreenshot(file));
@@ -85,8 +74,6 @@ protected:
     std::filesystem::path dir_ = sdltest::ScreenshotFolder();
 };
 
-bool Green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 20; }
-int Brightness(Rgb c) { return c.r + c.g + c.b; }
 
 TEST_F(OfflineSdlTest, LeavingTheWindowStoresTheTimeAwayCountsFrom) {
     struct Leave {

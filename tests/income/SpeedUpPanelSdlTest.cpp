@@ -20,28 +20,15 @@
 namespace {
 
 using engine::Vector3;
+using sdltest::At;
+using sdltest::Brightness;
+using sdltest::Count;
+using sdltest::Green;
 using sdltest::Picture;
 using sdltest::Rgb;
 
-bool Green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 20; }
 bool White(Rgb c) { return sdltest::Near(c, {255, 255, 255}, 30); }
-int Brightness(Rgb c) { return c.r + c.g + c.b; }
 
-template <class Test>
-int Count(const Picture& png, const engine::SdlRenderer& r, Vector3 at, float hx, float hy, Test test) {
-    const engine::Vector2 c = r.ToScreen(at);
-    const int w = static_cast<int>(hx * r.pixelsPerUnit()), h = static_cast<int>(hy * r.pixelsPerUnit());
-    int n = 0;
-    for (int y = std::max(0, static_cast<int>(c.y) - h); y < std::min(png.height(), static_cast<int>(c.y) + h); ++y)
-        for (int x = std::max(0, static_cast<int>(c.x) - w); x < std::min(png.width(), static_cast<int>(c.x) + w); ++x)
-            n += test(png.At(x, y));
-    return n;
-}
-
-Rgb At(const Picture& png, const engine::SdlRenderer& r, Vector3 world) {
-    const engine::Vector2 p = r.ToScreen(world);
-    return png.At(static_cast<int>(p.x), static_cast<int>(p.y));
-}
 
 TEST(SpeedUpPanelSdlTest, TheDialogDrawsItsButtonsAndTheBarOfTheTimeLeftOverADarkenedGame) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

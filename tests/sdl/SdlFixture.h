@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -76,6 +77,28 @@ public:
 private:
     SDL_Surface* surface_ = nullptr;
 };
+
+// Colour tests of the screenshot checks.
+inline bool Green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 20; }
+inline int Brightness(Rgb c) { return c.r + c.g + c.b; }
+
+// Pixels in a rectangle of half sizes (hx, hy) world units around a point that pass the test.
+template <class Test>
+int Count(const Picture& png, const engine::SdlRenderer& r, engine::Vector3 at, float hx, float hy, Test test) {
+    const engine::Vector2 c = r.ToScreen(at);
+    const int w = static_cast<int>(hx * r.pixelsPerUnit()), h = static_cast<int>(hy * r.pixelsPerUnit());
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(c.y) - h); y < std::min(png.height(), static_cast<int>(c.y) + h); ++y)
+        for (int x = std::max(0, static_cast<int>(c.x) - w); x < std::min(png.width(), static_cast<int>(c.x) + w); ++x)
+            n += test(png.At(x, y));
+    return n;
+}
+
+// The pixel a world point is drawn at.
+inline Rgb At(const Picture& png, const engine::SdlRenderer& r, engine::Vector3 world) {
+    const engine::Vector2 p = r.ToScreen(world);
+    return png.At(static_cast<int>(p.x), static_cast<int>(p.y));
+}
 
 class SdlTest : public ::testing::Test {
 protected:

@@ -23,12 +23,14 @@ namespace {
 
 using engine::Vector3;
 using sdltest::Near;
+using sdltest::At;
+using sdltest::Brightness;
+using sdltest::Count;
+using sdltest::Green;
 using sdltest::Picture;
 using sdltest::Rgb;
 
 bool Paint(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 70; }
-bool Green(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 20; }
-int Brightness(Rgb c) { return c.r + c.g + c.b; }
 
 class ShopPanelSdlTest : public ::testing::Test {
 protected:
@@ -49,21 +51,6 @@ protected:
         });
     }
 
-    // Pixels in a rectangle of half sizes (hx, hy) world units around a point that pass the test.
-    template <class Test>
-    static int Count(const Picture& png, const engine::SdlRenderer& r, Vector3 at, float hx, float hy, Test test) {
-        const engine::Vector2 c = r.ToScreen(at);
-        const int w = static_cast<int>(hx * r.pixelsPerUnit()), h = static_cast<int>(hy * r.pixelsPerUnit());
-        int n = 0;
-        for (int y = std::max(0, static_cast<int>(c.y) - h); y < std::min(png.height(), static_cast<int>(c.y) + h); ++y)
-            for (int x = std::max(0, static_cast<int>(c.x) - w); x < std::min(png.width(), static_cast<int>(c.x) + w); ++x)
-                n += test(png.At(x, y));
-        return n;
-    }
-    static Rgb At(const Picture& png, const engine::SdlRenderer& r, Vector3 world) {
-        const engine::Vector2 p = r.ToScreen(world);
-        return png.At(static_cast<int>(p.x), static_cast<int>(p.y));
-    }
     std::filesystem::path Shoot(engine::SdlBackend& backend, const char* name) {
         const auto file = dir_ / name;
         EXPECT_TRUE(backend.SaveScreenshot(file));
