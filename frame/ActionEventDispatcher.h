@@ -3,20 +3,14 @@
 // screen refreshes and interaction locks here; listeners register when they start and
 // remove themselves when destroyed. Components reach it through ActionManagerExtension.
 #include <cstddef>
-#include <map>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "frame/ActionEnums.h"
 #include "frame/ActionParam.h"
+#include "frame/EventBus.h"
 #include "frame/Singleton.h"
 
 class ActionEventDispatcher : public Singleton<ActionEventDispatcher> {
 public:
-    using CallbackList = std::vector<ActionCallback>;
-
     ActionEventDispatcher() = default;
     ActionEventDispatcher(const ActionEventDispatcher&) = delete;
     ActionEventDispatcher& operator=(const ActionEventDispatcher&) = delete;
@@ -34,12 +28,8 @@ public:
 
     bool HasEvent(ActionEnums::ActionID id) const;
     std::size_t ListenerCount(ActionEnums::ActionID id) const;
-    std::size_t EventCount() const { return _PoolEvent.size(); }
+    std::size_t EventCount() const { return bus_.KeyCount(); }
 
 private:
-    // A post holds its own reference to the list it runs; a change while another
-    // reference exists copies the list first, so the running post never sees it.
-    static CallbackList& Writable(std::shared_ptr<CallbackList>& list);
-
-    std::map<std::string, std::shared_ptr<CallbackList>, std::less<>> _PoolEvent;  // key string -> listeners
+    EventBus bus_;
 };
