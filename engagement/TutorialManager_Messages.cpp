@@ -23,6 +23,9 @@ engine::Routine TutorialManager::MessageSequence(std::vector<std::string> keys) 
     _IsShowingMessage = true;
     while (IsDialogOpen()) co_await engine::NextFrame();
     co_await engine::WaitForSeconds(kPrologueSeconds);
+    // A panel that opened meanwhile (offline earnings at start-up) is answered first:
+    // the mask over it would take the taps meant for its buttons.
+    while (IsDialogOpen()) co_await engine::NextFrame();
 
     SetStateInteractUI(false);
     SetStateInteractGame(false);
