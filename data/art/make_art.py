@@ -496,7 +496,6 @@ def tutorial():
     for cx in (70, 186):
         s += f'<circle cx="{cx}" cy="204" r="26" fill="{INK}"/>\n'
         s += f'<circle cx="{cx}" cy="204" r="11" fill="#c9c9d6"/>\n'
-    s += f'<path d="M206,40 L236,30 L230,58 Z" fill="{GOLD}" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>\n'
     write("ui/character", 256, s)
 
 
