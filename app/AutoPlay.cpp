@@ -11,11 +11,16 @@
 #include "app/ScriptCommands.h"
 #include "board/GameManager.h"
 #include "board/NodeComponent.h"
+#include "engagement/MessageManager.h"
 #include "engagement/MoreCashManager.h"
+#include "engagement/TutorialManager.h"
+#include "engagement/TutorialManagerExtension.h"
+#include "engagement/UIMessageManager.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/services/Clock.h"
+#include "engine/services/Services.h"
 #include "frame/ApplicationManager.h"
 #include "frame/GameConfig.h"
 #include "frame/IDialog.h"
@@ -219,7 +224,81 @@ bool LeaveForAnHour(engine::World& world, engine::HeadlessBackend& backend) {
     return true;
 }
 
+// What the tutorial asks of the player now, done through the pointer: a tap anywhere for
+// a message, a press where the hand presses, a drag from the hand's start to its end.
+// False when it asks nothing at the moment.
+bool FollowTutorial(ScenePointer& pointer) {
+    TutorialManager* tutorial = TutorialManager::Instance();
+    if (!tutorial || !tutorial->IsRunning() || !tutorial->IsWaitingForPlayer()) return false;
+    if (tutorial->IsShowingMessage()) {
+        // The track's centre: no car, no button, so the tap only turns the page.
+        GameManager* board = GameManager::Instance();
+        pointer.Tap(board ? board->GetPositionStartLine() : engine::Vector3{});
+        return true;
+    }
+    const TutorialManager::HandTarget hand = tutorial->GetHandTarget();
+    if (!hand.shown) return false;
+    if (hand.moving)
+        pointer.Drag(hand.start, hand.end);
+    else
+        pointer.Tap(hand.start);
+    return true;
+}
+
+// The first-run script runs: the player leaves the board to it.
+bool IsFirstRunTutorial() {
+    TutorialManager* tutorial = TutorialManager::Instance();
+    return tutorial && tutorial->RunningTutorial() == TutorialId::HowToPlayGame;
+}
+
+// Closes the open panel as a player would. The rate prompt, only pushed aside, would ask
+// again at once: the player answers it "not now".
+void CloseDialog(IDialog& dialog) {
+    if (auto* messages = dynamic_cast<MessageManager*>(&dialog))
+        if (UIMessageManager* view = messages->_UiMessageManager.get(); view && messages->IsRateShown()) {
+            view->CloseRate();
+            return;
+        }
+    dialog.DisableHud();
+}
+
+// A panel the hand is not pointing into is closed, as a player hurries back to the board.
+bool IsHandOnScreen() {
+    TutorialManager* tutorial = TutorialManager::Instance();
+    return tutorial && tutorial->GetHandTarget().shown;
+}
+
 }  // namespace
+
+bool PlayTutorial(engine::World& world, engine::HeadlessBackend& backend, double maxSeconds, std::string& error) {
+    constexpr double kThinkSeconds = 0.5;
+    if (!TutorialManager::Instance()) {
+        error = "the scene has no tutorial";
+        return false;
+    }
+    if (!IsFirstRunTutorial()) {
+        if (TutorialManagerExtension::IsTutorialCompleted(nullptr, TutorialId::HowToPlayGame)) return true;
+        error = "the first-run tutorial is not running";
+        return false;
+    }
+    ScenePointer pointer(world, backend);
+    const double end = world.time().unscaledTime + maxSeconds;
+    while (IsFirstRunTutorial()) {
+        if (world.time().unscaledTime >= end || backend.stopRequested()) {
+            TutorialManager* tutorial = TutorialManager::Instance();
+            error = "the first-run tutorial did not end within " + std::to_string(static_cast<int>(maxSeconds)) +
+                    " s" + (tutorial && tutorial->IsShowingMessage() ? " (message " + tutorial->MessageKey() + ")" : "");
+            return false;
+        }
+        if (!FollowTutorial(pointer)) {
+            ApplicationManager* application = ApplicationManager::Instance();
+            IDialog* dialog = application ? application->CurrentDialog() : nullptr;
+            if (dialog && !IsHandOnScreen()) CloseDialog(*dialog);
+        }
+        backend.RunSeconds(kThinkSeconds);
+    }
+    return true;
+}
 
 void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double seconds, const AutoPlayOptions& options,
               std::FILE* out) {
@@ -236,7 +315,12 @@ void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double sec
         ApplicationManager* application = ApplicationManager::Instance();
         IDialog* dialog = application ? application->CurrentDialog() : nullptr;
         OfflineManager* offline = OfflineManager::Instance();
-        if (options.boosts && offline && offline->IsOpen()) {
+        if (engine::Services::Ads().IsShowingFullScreen()) {
+            // An interstitial after a panel closed (once the tutorial is done): sat out and
+            // closed, as a player must before touching the game again.
+            std::string ignored;
+            WatchFullScreenAd(pointer, backend, ignored);
+        } else if (options.boosts && offline && offline->IsOpen()) {
             const double before = PlayerData::Coins * std::pow(1000.0, PlayerData::CoinUnit);
             CollectOffline(*offline, pointer, backend);
             backend.RunSeconds(2);  // the coins fly in
@@ -245,10 +329,14 @@ void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double sec
                 std::fprintf(out, "autoplay: %7.1f min  welcome back: %.0f coins\n",
                              (world.time().unscaledTime - start) / 60, after - before);
             }
+        } else if (FollowTutorial(pointer)) {
         } else if (dialog) {
             // A panel that opened (a level-up, a new car) is closed as soon as it shows, the
             // way a player hurries back to the board; its rewards are not the economy's.
-            dialog->DisableHud();
+            // One the tutorial's hand points into stays until the hand has been followed.
+            if (!IsFirstRunTutorial() || !IsHandOnScreen()) CloseDialog(*dialog);
+        } else if (IsFirstRunTutorial()) {
+            // Between two of its asks the script has the board; the player waits for the next.
         } else if (board->_IsReady && board->_IsTouchReady) {
             if (options.boosts && world.time().unscaledTime >= nextAway) {
                 nextAway += options.awayEvery;

@@ -98,6 +98,7 @@ std::string UsageText() {
            "  --script TEXT       headless: commands played once the game is ready, separated by ';':\n"
            "                        coins N | give [L [R C]] | buy [L [R C]] | track R C |\n"
            "                        merge R1 C1 R2 C2 | tap R C | trash R C | wait S | tutorial-done |\n"
+           "                        tutorial-play |\n"
            "                        autoplay S | autoplay-shop S | autoplay-boosts S |\n"
            "                        autoplay-shop-boosts S | free-car | watch-ad\n"
            "                        (see app/ScriptCommands.h)\n"

@@ -16,6 +16,7 @@
 #include "board/GemFx.h"
 #include "board/NodeGridComponent.h"
 #include "engagement/MoreCashManager.h"
+#include "engagement/TutorialManager.h"
 #include "engagement/UIMessageManager.h"
 #include "engagement/UIMoreCashHub.h"
 #include "engine/core/GameObject.h"
@@ -355,6 +356,16 @@ void BuildMessages(const SceneData& data, GameObject* canvas) {
         ToastView::Build(canvas->transform(), *data.toastLayout);
 }
 
+// The tutorial's hand and message layer, over the HUD and the panels the hand points
+// into; with its idle-hint values from data/scene.json.
+void BuildTutorial(const SceneData& data, GameObject* canvas) {
+    if (!data.tutorialLayout) return;
+    TutorialManager* tutorial = TutorialManager::Build(canvas->transform(), *data.tutorialLayout);
+    tutorial->IsAutoTutorials = data.layout.IsAutoTutorials;
+    tutorial->_TimeForRecallBack = data.layout._TimeForRecallBack;
+    tutorial->gameObject()->SetActive(true);
+}
+
 }  // namespace
 
 PoolTemplate GameScene::TemplateFor(std::int32_t poolId, const SceneData& data) {
@@ -426,6 +437,7 @@ void GameScene::Build(const SceneData& data) {
     BuildMoreCash(data, canvas);
     BuildOffline(data, canvas);
     BuildCurrencies(data, canvas);
+    BuildTutorial(data, canvas);
     BuildMessages(data, canvas);
 }
 

@@ -7,6 +7,7 @@
 #include "ads/OpeningAd.h"
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
+#include "engagement/TutorialManager.h"
 #include "engagement/MoreCashManager.h"
 #include "progression/CocaManager.h"
 #include "progression/DiamondManager.h"
@@ -183,6 +184,15 @@ SceneLayout SceneLayout::Parse(const nlohmann::json& document, const engine::Dat
     layout.hudExp = ReadPoint(hud, "Exp", hudAt);
     layout.hudGems = ReadPoint(hud, "Gems", hudAt);
 
+    // Optional: a scene without it has no idle hints.
+    if (document.contains("Tutorial")) {
+        const nlohmann::json& tutorial = engine::RequireObject(document, "Tutorial", at);
+        engine::DataContext tutorialAt = at.Field("Tutorial");
+        layout.IsAutoTutorials = engine::Require<bool>(tutorial, "IsAutoTutorials", tutorialAt);
+        layout._TimeForRecallBack = engine::Require<float>(tutorial, "_TimeForRecallBack", tutorialAt);
+        if (!(layout._TimeForRecallBack >= 1)) tutorialAt.Field("_TimeForRecallBack").Fail("at least one second");
+    }
+
     ParsePools(layout, document, at);
     return layout;
 }
@@ -192,7 +202,8 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
     for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout,
                                                      &openingAdLayout, &loadingLayout, &speedUpLayout, &boostLayout,
                                                      &boostRowLayout, &moreCashLayout,
-                                                     &offlineLayout, &diamondShopLayout, &cocaExchangeLayout})
+                                                     &offlineLayout, &diamondShopLayout, &cocaExchangeLayout,
+                                                     &tutorialLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -250,6 +261,7 @@ SceneData SceneData::Load() {
     if (std::filesystem::exists(engine::DataPath("diamonds.json"))) data.diamonds = DiamondsData::Load();
     if (Layout::Exists("diamond_shop")) data.diamondShopLayout = Layout::Load("diamond_shop", DiamondManager::Schema());
     if (Layout::Exists("coca_exchange")) data.cocaExchangeLayout = Layout::Load("coca_exchange", CocaManager::Schema());
+    if (Layout::Exists("tutorial")) data.tutorialLayout = Layout::Load("tutorial", TutorialManager::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

@@ -66,6 +66,9 @@ struct SceneLayout {
 
     engine::Vector3 hudCoins, hudDiamonds, hudExp, hudGems;  // fly-in targets
 
+    bool IsAutoTutorials = false;    // idle hints after a stretch without touches
+    float _TimeForRecallBack = 20;   // seconds without touches before a hint
+
     std::vector<ScenePool> pools;
 
     // The first row of that pool, or null.
@@ -108,13 +111,14 @@ struct SceneData {
     std::optional<Layout> offlineLayout;               // data/layouts/offline.json
     std::optional<DiamondsData> diamonds;              // data/diamonds.json, when shipped
     std::optional<Layout> diamondShopLayout, cocaExchangeLayout;  // data/layouts/diamond_shop.json, coca_exchange.json
+    std::optional<Layout> tutorialLayout;              // data/layouts/tutorial.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
     // unlock, free car, more cash, toast, the message layer, opening screen, loading
     // screen, speed-up, boosts and their rows, welcome back, diamond shop, coca
-    // exchange), each file once, in no particular order.
+    // exchange, tutorial), each file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.

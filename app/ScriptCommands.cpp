@@ -53,6 +53,7 @@ const std::map<std::string, VerbArguments>& Verbs() {
         {"trash", {{kRowRule, kColumnRule}, {2}}},
         {"wait", {{kSecondsRule}, {1}}},
         {"tutorial-done", {{}, {0}}},
+        {"tutorial-play", {{}, {0}}},
         {"autoplay", {{kSecondsRule}, {1}}},
         {"autoplay-shop", {{kSecondsRule}, {1}}},
         {"autoplay-boosts", {{kSecondsRule, kSecondsRule}, {1, 2}}},
@@ -331,6 +332,13 @@ bool RunScriptCommand(const ScriptCommand& c, engine::World& world, engine::Head
     if (verb == "tutorial-done") {
         PlayerData::SaveTutorial(GameManager::kTutorialHowToPlayGame, 1);
         return true;
+    }
+    if (verb == "tutorial-play") {
+        constexpr double kTutorialSeconds = 600;  // far more than a player needs
+        std::string why;
+        if (PlayTutorial(world, backend, kTutorialSeconds, why)) return true;
+        error = "'" + c.text + "': " + why;
+        return false;
     }
     if (verb == "wait") {
         backend.RunSeconds(std::max(0.0, c.args[0]));

@@ -10,7 +10,12 @@
 //   tap R C            tap cell (R, C)
 //   trash R C          drag the car of cell (R, C) onto the trash
 //   wait S             run S simulated seconds
-//   tutorial-done      mark the first-run tutorial completed
+//   tutorial-done      mark the first-run tutorial completed (a script that runs already
+//                      goes on to its end)
+//   tutorial-play      play the running first-run tutorial to its end as a player would:
+//                      tap anywhere for a message, press where the hand presses, drag
+//                      along its path, close a panel once the hand has left it; refused
+//                      when none runs (unless already completed) or after 600 s
 //   autoplay S         play for S simulated seconds as a steady player would: merge
 //                      equal cars, keep the track full with the best cars, buy a level-1
 //                      car whenever one is affordable and a cell is free; prints each

@@ -4,6 +4,7 @@
 #include "board/GameActionManager.h"
 #include "board/GameManager.h"
 #include "board/GemFx.h"
+#include "engagement/TutorialManagerExtension.h"
 #include "engine/core/GameObject.h"
 #include "frame/ApplicationManager.h"
 #include "frame/PoolEnums.h"
@@ -13,16 +14,18 @@
 #include "ui/SoundManagerExtension.h"
 #include "ui/UIGameManager.h"
 
-// The tutorial reads its completion from the player data, as its controller does.
-bool GameManager::IsHowToPlayCompleted() { return PlayerData::IsTutorialCompleted(kTutorialHowToPlayGame); }
+bool GameManager::IsHowToPlayCompleted() {
+    return TutorialManagerExtension::IsTutorialCompleted(nullptr, TutorialId::HowToPlayGame);
+}
 
-// The tutorial, bonus and mission controllers are not in the
-// scene yet: until they are, these calls have nobody to reach and do nothing.
-void GameManager::PostTapAnyWhere() {}
+void GameManager::PostTapAnyWhere() { TutorialManagerExtension::PostTapAnyWhere(this); }
 
-void GameManager::PostCompletedHowToPlay() {}
+void GameManager::PostCompletedHowToPlay() { TutorialManagerExtension::PostCompletedTutorial(this, TutorialId::HowToPlayGame); }
 
-void GameManager::ExecuteHowToPlay() {}
+void GameManager::ExecuteHowToPlay() { TutorialManagerExtension::ExecuteTutorial(this, TutorialId::HowToPlayGame); }
+
+// The bonus and mission controllers are not in the scene yet: until they are, these
+// calls have nobody to reach and do nothing.
 
 bool GameManager::IsBonusPickUp(engine::Vector3 /*point*/) { return false; }
 

@@ -7,6 +7,7 @@
 
 #include "board/GameActionManager.h"
 #include "board/GameManager.h"
+#include "engagement/TutorialManagerExtension.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -297,6 +298,7 @@ void UIItemView::CompletePurchase() {
     Helper::FixUnit(price, price_unit);
     Refresh();
     if (GameManager* board = GameManager::Instance()) board->SetBoxReward(level);
+    TutorialManagerExtension::PostCompletedTutorial(this, TutorialId::HowToPlayGame);
     PostMission(false);
     if (!is_use_diamond) last_level_buying = level;
 }

@@ -3,6 +3,7 @@
 #include "ads/AnalyticsManagerExtension.h"
 #include "engagement/MessageManagerExtension.h"
 #include "engagement/MoreCashManager.h"
+#include "engagement/TutorialManagerExtension.h"
 #include "engine/core/Log.h"
 #include "frame/ApplicationManager.h"
 #include "frame/GameConfig.h"
@@ -29,9 +30,8 @@ void UIGameManager::OpenAbsentPanel(const char* controller) {
     MessageManagerExtension::ShowMessage(this, ApplicationLanguage::Text_description_coming_soon);
 }
 
-// The tutorial controller is not part of the game yet.
 void UIGameManager::CompleteTutorialHowToPlay() {
-    engine::Log().debug("UIGameManager: no tutorial controller, HowToPlayGame not posted");
+    TutorialManagerExtension::PostCompletedTutorial(this, TutorialId::HowToPlayGame);
 }
 
 void UIGameManager::OpenShop() {

@@ -464,6 +464,41 @@ def start_screens():
     write("ui/pill", 0, s, width=256, height=96)
 
 
+# Tutorial: the speech bubble and the character who speaks in it.
+def tutorial():
+    # The bubble's body fills the upper 200 pixels; its tail points down-left to the
+    # character standing below it.
+    s = gradient("bubble", "#fffdf6", "#fff1d6")
+    s += (f'<path d="M40,8 L472,8 Q504,8 504,40 L504,168 Q504,200 472,200 L150,200 L58,250 L92,200 '
+          f'L40,200 Q8,200 8,168 L8,40 Q8,8 40,8 Z" fill="url(#bubble)" stroke="{INK}" stroke-width="8" '
+          f'stroke-linejoin="round"/>\n')
+    s += '<rect x="40" y="22" width="300" height="8" rx="4" fill="#ffffff" fill-opacity="0.8"/>\n'
+    write("ui/bubble", 0, s, width=512, height=256)
+
+    # A cheerful little racer: a round red car looking at the player, with a helmet
+    # stripe, big eyes on its windscreen and a wide smile on its grille.
+    s = f'<ellipse cx="128" cy="232" rx="92" ry="14" fill="{SHADE}" fill-opacity="0.22"/>\n'
+    s += gradient("racer", "#ff7a6b", "#d93a32")
+    s += (f'<path d="M30,196 L30,150 Q32,118 66,112 L84,70 Q92,52 114,52 L150,52 Q170,52 180,70 L196,112 '
+          f'Q226,118 228,150 L228,196 Z" fill="url(#racer)" stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>\n')
+    s += f'<path d="M96,60 L160,60" stroke="{WHITE}" stroke-width="10" stroke-linecap="round"/>\n'
+    s += (f'<path d="M84,112 L98,78 Q102,70 112,70 L152,70 Q162,70 166,78 L180,112 Z" fill="#bfe8ff" '
+          f'stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>\n')
+    for cx in (116, 148):
+        s += f'<ellipse cx="{cx}" cy="94" rx="11" ry="14" fill="{WHITE}" stroke="{INK}" stroke-width="4"/>\n'
+        s += f'<circle cx="{cx + 3}" cy="97" r="6" fill="{INK}"/>\n'
+        s += f'<circle cx="{cx + 5}" cy="93" r="2" fill="{WHITE}"/>\n'
+    s += (f'<path d="M82,146 Q129,186 176,146" fill="{WHITE}" stroke="{INK}" stroke-width="6" '
+          f'stroke-linejoin="round"/>\n')
+    s += f'<path d="M96,152 Q129,170 162,152" fill="none" stroke="#ff9a8f" stroke-width="5" stroke-linecap="round"/>\n'
+    for cx in (46, 212):
+        s += f'<circle cx="{cx}" cy="140" r="12" fill="{GOLD}" stroke="{INK}" stroke-width="5"/>\n'
+    for cx in (70, 186):
+        s += f'<circle cx="{cx}" cy="204" r="26" fill="{INK}"/>\n'
+        s += f'<circle cx="{cx}" cy="204" r="11" fill="#c9c9d6"/>\n'
+    write("ui/character", 256, s)
+
+
 if __name__ == "__main__":
     for lvl in range(1, 31):
         car(lvl)
@@ -476,3 +511,4 @@ if __name__ == "__main__":
     fx()
     ui()
     start_screens()
+    tutorial()

@@ -143,6 +143,8 @@ TEST(AdsManagerTest, EveryFourthDialogCloseAsksForAnInterstitialOnceTheTutorialI
         SCOPED_TRACE(c.name);
         HarnessOptions options;
         options.completeFirstTutorial = c.tutorialDone;
+        // Not completed, and not on screen either: its messages would lock the HUD's buttons.
+        if (!c.tutorialDone) options.editData = [](carmerge::SceneData& data) { data.tutorialLayout.reset(); };
         options.scriptAds = [&](ScriptedAdNetwork& ads) { ads.SetLoadAnswer(AdFormat::Interstitial, c.load); };
         GameHarness game(options);
         for (std::size_t i = 0; i < c.shows.size(); ++i) {

@@ -166,7 +166,7 @@ TEST(CommandLineTest, HelpListsEveryOptionItReads) {
     for (const char* option : {"--headless", "--seconds", "--scene", "--screenshot", "--offscreen", "--mute", "--every",
                                "--script", "--script-file", "--data-dir", "--data-root", "--seed", "--set", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
-    for (const char* command : {"coins", "give", "buy", "track", "merge", "tap", "trash", "wait", "tutorial-done", "autoplay", "autoplay-shop",
+    for (const char* command : {"coins", "give", "buy", "track", "merge", "tap", "trash", "wait", "tutorial-done", "tutorial-play", "autoplay", "autoplay-shop",
                                 "autoplay-boosts", "autoplay-shop-boosts", "free-car", "watch-ad"})
         EXPECT_NE(usage.find(command), std::string::npos) << command;
 }
@@ -373,6 +373,40 @@ TEST_F(HeadlessRunTest, AScriptForASceneWithoutTheBoardStopsTheRunAfterAMinute) 
     options.seconds = 2;
     EXPECT_EQ(Run(options, out, err), 0) << err;
     EXPECT_NE(out.find("carmerge: ran 2.0 simulated seconds"), std::string::npos) << out;
+}
+
+// A new player has nothing until the tutorial hands out the first coins and cars; the
+// autoplay follows it as a person would and then plays on.
+TEST_F(HeadlessRunTest, AutoplayFromAFreshStoreGetsThroughTheTutorialAndPlaysOn) {
+    CommandLineOptions options;
+    options.seconds = 620;
+    options.every = 0;
+    options.script = "autoplay-shop 600";
+    std::string out, err;
+    ASSERT_EQ(Run(options, out, err), 0) << err;
+    // The tutorial's own merges stop at car level 3.
+    EXPECT_GE(MinutesTo(out, "car level 6"), 0) << out;
+    const std::size_t at = out.find("player level: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_GE(std::stoi(out.substr(at + 14)), 4) << out;
+}
+
+TEST_F(HeadlessRunTest, TutorialPlayPlaysTheFirstRunToItsEndOnce) {
+    CommandLineOptions options;
+    options.seconds = 400;
+    options.every = 0;
+    options.script = "tutorial-play";
+    std::string out, err;
+    ASSERT_EQ(Run(options, out, err), 0) << err;
+    // Its last lesson left a car on the track.
+    EXPECT_NE(out.find("running cars: 1/"), std::string::npos) << out;
+
+    // The next start runs no tutorial: there is nothing left to play, and the trash
+    // (which waits for the tutorial) takes a car.
+    options.seconds = 5;
+    options.script = "tutorial-play; give 4 0 0; trash 0 0";
+    ASSERT_EQ(Run(options, out, err), 0) << err;
+    EXPECT_NE(out.find("  row 0:    ."), std::string::npos) << out;
 }
 
 TEST_F(HeadlessRunTest, AScriptCommandThatCannotBePlayedStopsTheRun) {

@@ -60,8 +60,9 @@ struct HarnessOptions {
     std::function<void(const SceneData&)> extendScene;
     // Scripts the ad network before the scene is built (so before its first loads).
     std::function<void(engine::ScriptedAdNetwork&)> scriptAds;
-    // Marks the first-run tutorial completed in the fresh store.
-    bool completeFirstTutorial = false;
+    // Marks the first-run tutorial completed in the fresh store (a returning player);
+    // false for a first run, where the tutorial starts with the scene.
+    bool completeFirstTutorial = true;
     // Starts the scene at construction (else call Start()).
     bool startScene = true;
 };
