@@ -2,7 +2,7 @@
 // unless SDL_VIDEODRIVER names another) runs the game scene for a returning player
 // with a full board and cars on the track, once at the full 60 frames per second and
 // once with the saver's 30, for a fixed span of wall time each. Reports the process's
-// CPU time per minute of play (every thread: the frame loop, the store's writer), the
+// CPU time per minute of play (every thread, and the frame loop's thread alone), the
 // CPU share, and the frames drawn per second.
 #include <benchmark/benchmark.h>
 
@@ -35,9 +35,9 @@ constexpr double kPlaySeconds = 10;    // measured, of wall time
 constexpr double kWarmUpSeconds = 2;   // the scene starts, cars pull away, texts are drawn once
 constexpr int kPlayerLevel = 20;       // every cell usable, ten places on the track
 
-double ProcessCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
@@ -122,15 +122,17 @@ private:
 
 void BM_WindowPlay(benchmark::State& state, bool batterySaver) {
     WindowPlay play(batterySaver);
-    double cpu = 0, wall = 0;
+    double cpu = 0, mainThread = 0, wall = 0;
     unsigned long long frames = 0;
     for (auto _ : state) {
         const unsigned long long framesBefore = play.world().time().frameCount;
-        const double cpuBefore = ProcessCpuSeconds();
+        const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double threadBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto wallBefore = std::chrono::steady_clock::now();
         play.backend().Run(kPlaySeconds, false);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-        const double used = ProcessCpuSeconds() - cpuBefore;
+        const double used = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+        mainThread += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadBefore;
         state.SetIterationTime(seconds);
         cpu += used;
         wall += seconds;
@@ -138,6 +140,8 @@ void BM_WindowPlay(benchmark::State& state, bool batterySaver) {
     }
     state.counters["cpu_s_per_min"] = wall > 0 ? cpu / wall * 60 : 0;
     state.counters["cpu_pct"] = wall > 0 ? cpu / wall * 100 : 0;
+    // The frame loop's own thread; the rest is the store's writer and the libraries' threads.
+    state.counters["frame_thread_s_per_min"] = wall > 0 ? mainThread / wall * 60 : 0;
     state.counters["fps"] = wall > 0 ? static_cast<double>(frames) / wall : 0;
     state.counters["target_fps"] = play.world().time().targetFrameRate;
     GameManager* board = GameManager::Instance();
