@@ -47,7 +47,9 @@
 #include "progression/ShopViews.h"
 #include "progression/UnlockManager.h"
 #include "ui/ApplicationLanguage.h"
+#include "ui/SettingManager.h"
 #include "ui/UIGameManager.h"
+#include "ui/UILanguageManager.h"
 #include "ui/SoundManager.h"
 #include "ui/SoundRegister.h"
 #include "ui/ToastView.h"
@@ -347,6 +349,15 @@ void BuildCurrencies(const SceneData& data, GameObject* canvas) {
     if (data.cocaExchangeLayout) CocaManager::Build(canvas->transform(), *data.cocaExchangeLayout, data.diamonds->CocaExchange);
 }
 
+// The settings panel and the language panel it opens (both hidden until the HUD's
+// settings button), each when its layout is shipped.
+void BuildSettings(const SceneData& data, GameObject* canvas) {
+    const LanguageIcon* flags = data.languageIcon ? &*data.languageIcon : nullptr;
+    if (data.settingsLayout) SettingManager::Build(canvas->transform(), *data.settingsLayout, flags);
+    if (data.languageLayout && data.languageRowLayout)
+        UILanguageManager::Build(canvas->transform(), *data.languageLayout, *data.languageRowLayout, flags);
+}
+
 // The message layer over every panel; it also shows the platform's toasts, so a scene
 // with it needs no plain toast drawer.
 void BuildMessages(const SceneData& data, GameObject* canvas) {
@@ -438,6 +449,7 @@ void GameScene::Build(const SceneData& data) {
     BuildOffline(data, canvas);
     BuildCurrencies(data, canvas);
     BuildTutorial(data, canvas);
+    BuildSettings(data, canvas);
     BuildMessages(data, canvas);
 }
 

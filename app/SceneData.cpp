@@ -19,8 +19,10 @@
 #include "progression/LevelPlayerManager.h"
 #include "progression/UnlockManager.h"
 #include "state/PlayerData.h"
+#include "ui/SettingManager.h"
 #include "ui/ToastView.h"
 #include "ui/UIGameManager.h"
+#include "ui/UILanguageManager.h"
 
 namespace carmerge {
 
@@ -203,7 +205,8 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
                                                      &openingAdLayout, &loadingLayout, &speedUpLayout, &boostLayout,
                                                      &boostRowLayout, &moreCashLayout,
                                                      &offlineLayout, &diamondShopLayout, &cocaExchangeLayout,
-                                                     &tutorialLayout})
+                                                     &tutorialLayout, &settingsLayout, &languageLayout,
+                                                     &languageRowLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -262,6 +265,11 @@ SceneData SceneData::Load() {
     if (Layout::Exists("diamond_shop")) data.diamondShopLayout = Layout::Load("diamond_shop", DiamondManager::Schema());
     if (Layout::Exists("coca_exchange")) data.cocaExchangeLayout = Layout::Load("coca_exchange", CocaManager::Schema());
     if (Layout::Exists("tutorial")) data.tutorialLayout = Layout::Load("tutorial", TutorialManager::Schema());
+    if (Layout::Exists("settings")) data.settingsLayout = Layout::Load("settings", SettingManager::Schema());
+    if (Layout::Exists("language")) data.languageLayout = Layout::Load("language", UILanguageManager::Schema());
+    if (Layout::Exists("language_row"))
+        data.languageRowLayout = Layout::Load("language_row", UILanguageManager::RowSchema());
+    if (std::filesystem::exists(engine::DataPath("lang/flags.json"))) data.languageIcon = LanguageIcon::LoadDefault();
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

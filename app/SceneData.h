@@ -32,6 +32,7 @@
 #include "progression/RewardLevelup.h"
 #include "progression/ShopViews.h"
 #include "state/Unit.h"
+#include "ui/LanguageIcon.h"
 #include "ui/Layout.h"
 #include "ui/SoundRegister.h"
 
@@ -112,13 +113,17 @@ struct SceneData {
     std::optional<DiamondsData> diamonds;              // data/diamonds.json, when shipped
     std::optional<Layout> diamondShopLayout, cocaExchangeLayout;  // data/layouts/diamond_shop.json, coca_exchange.json
     std::optional<Layout> tutorialLayout;              // data/layouts/tutorial.json
+    std::optional<Layout> settingsLayout;              // data/layouts/settings.json
+    std::optional<Layout> languageLayout, languageRowLayout;  // data/layouts/language.json, language_row.json
+    std::optional<LanguageIcon> languageIcon;          // data/lang/flags.json, when shipped
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
     // unlock, free car, more cash, toast, the message layer, opening screen, loading
     // screen, speed-up, boosts and their rows, welcome back, diamond shop, coca
-    // exchange, tutorial), each file once, in no particular order.
+    // exchange, tutorial, settings, language panel and its rows), each file once, in no
+    // particular order.
     std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.

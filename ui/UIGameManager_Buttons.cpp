@@ -13,6 +13,7 @@
 #include "progression/DiamondManager.h"
 #include "progression/ShopManager.h"
 #include "ui/ApplicationLanguage.h"
+#include "ui/SettingManager.h"
 #include "ui/SoundManagerExtension.h"
 
 bool UIGameManager::BeginButton(const char* analyticsName) {
@@ -103,7 +104,10 @@ void UIGameManager::InteractMoreCash() {
 
 void UIGameManager::OpenSettings() {
     if (!BeginButton("find_settings")) return;
-    OpenAbsentPanel("SettingManager");
+    if (SettingManager* settings = SettingManager::Instance())
+        settings->EnableHud();
+    else
+        OpenAbsentPanel("SettingManager");
 }
 
 void UIGameManager::InteractFoodShop() { BeginButton("find_food_shop"); }

@@ -420,6 +420,126 @@ def ui():
     write("ui/reward_speed_up", 128, s)
 
 
+# Settings: the switch parts, the rows' icons, the page and account buttons, the mark of
+# the current language and the six flags of the language panel.
+def settings_art():
+    def pill(name, top, bottom):
+        s = gradient(name.replace("/", "_"), top, bottom)
+        s += f'<rect x="5" y="5" width="182" height="86" rx="43" fill="url(#{name.replace("/", "_")})" stroke="{INK}" stroke-width="6"/>\n'
+        s += '<rect x="40" y="14" width="112" height="8" rx="4" fill="#ffffff" fill-opacity="0.3"/>\n'
+        write(name, 0, s, width=192, height=96)
+    # The track of a switch: green while on, grey while off; the knob slides over it.
+    pill("ui/switch_on", "#3faa2c", "#2b8222")
+    pill("ui/switch_off", "#b4bcc8", "#8f9bb3")
+    s = f'<circle cx="64" cy="68" r="54" fill="{SHADE}" fill-opacity="0.25"/>\n'
+    s += f'<circle cx="64" cy="62" r="54" fill="{WHITE}" stroke="{INK}" stroke-width="6"/>\n'
+    s += '<ellipse cx="48" cy="40" rx="20" ry="10" fill="#e6ecf5" transform="rotate(-25 48 40)"/>\n'
+    write("ui/switch_knob", 128, s)
+
+    def icon(name, inner, bg):
+        s = f'<circle cx="64" cy="64" r="58" fill="{bg}" stroke="{INK}" stroke-width="5"/>\n'
+        s += '<ellipse cx="46" cy="32" rx="20" ry="9" fill="#ffffff" fill-opacity="0.35" transform="rotate(-25 46 32)"/>\n'
+        write("ui/" + name, 128, s + inner)
+
+    icon("icon_battery", f'<rect x="26" y="42" width="70" height="44" rx="8" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+                         f'<rect x="96" y="54" width="8" height="20" rx="3" fill="{INK}"/>\n'
+                         f'<rect x="34" y="50" width="24" height="28" rx="3" fill="#3faa2c"/>\n'
+                         f'<polygon points="70,46 56,66 66,66 60,82 78,60 68,60" fill="{GOLD}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>\n',
+         "#5ccf6a")
+    icon("icon_notification", f'<path d="M40,86 L40,62 Q40,36 64,34 Q88,36 88,62 L88,86 L96,94 L32,94 Z" fill="{GOLD}" stroke="{INK}" '
+                              f'stroke-width="5" stroke-linejoin="round"/>\n'
+                              f'<circle cx="64" cy="28" r="6" fill="{GOLD}" stroke="{INK}" stroke-width="4"/>\n'
+                              f'<path d="M54,98 Q64,112 74,98" fill="{WHITE}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n',
+         "#b45cff")
+    icon("icon_language", f'<circle cx="64" cy="64" r="34" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+                          f'<ellipse cx="64" cy="64" rx="14" ry="34" fill="none" stroke="{INK}" stroke-width="4"/>\n'
+                          f'<path d="M30,64 L98,64 M36,46 L92,46 M36,82 L92,82" stroke="{INK}" stroke-width="4"/>\n',
+         "#4fb3ff")
+    # The account: a head and shoulders.
+    icon("icon_account", f'<circle cx="64" cy="50" r="18" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+                         f'<path d="M30,100 Q32,72 64,72 Q96,72 98,100 Z" fill="{WHITE}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n',
+         "#2ec4b6")
+    # The two social pages: a bird, and a thumb raised.
+    icon("icon_page_bird", f'<path d="M30,74 Q44,84 60,80 Q40,76 36,62 Q42,64 48,62 Q34,54 34,40 Q50,56 70,58 '
+                           f'Q68,38 84,34 Q94,32 100,40 L110,36 L104,48 Q104,78 78,92 Q56,102 30,74 Z" fill="{WHITE}" '
+                           f'stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>\n', "#4fb3ff")
+    icon("icon_page_like", f'<rect x="30" y="58" width="16" height="40" rx="3" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+                           f'<path d="M50,60 L64,34 Q72,26 76,36 L72,54 L94,54 Q102,56 100,66 L94,92 Q92,98 84,98 L50,98 Z" '
+                           f'fill="{WHITE}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n', "#3b5fc4")
+    # The mark on the language in use.
+    s = f'<circle cx="64" cy="64" r="56" fill="{WHITE}" stroke="{INK}" stroke-width="6"/>\n'
+    s += '<path d="M36,66 L56,86 L94,44" fill="none" stroke="#2b8222" stroke-width="16" stroke-linecap="round" stroke-linejoin="round"/>\n'
+    write("ui/icon_check", 128, s)
+
+    flags()
+
+
+# Flags at 3:2, 192 x 128, each with a thin ink frame.
+def flags():
+    W, H = 192, 128
+    frame = f'<rect x="2" y="2" width="{W - 4}" height="{H - 4}" fill="none" stroke="{INK}" stroke-width="4"/>\n'
+
+    def stripes(colors, vertical):
+        s = ""
+        n = len(colors)
+        for i, c in enumerate(colors):
+            if vertical:
+                s += f'<rect x="{W * i / n:.2f}" y="0" width="{W / n + 0.5:.2f}" height="{H}" fill="{c}"/>\n'
+            else:
+                s += f'<rect x="0" y="{H * i / n:.2f}" width="{W}" height="{H / n + 0.5:.2f}" fill="{c}"/>\n'
+        return s
+
+    def star(cx, cy, r, color, rot=-90):
+        return f'<polygon points="{star_points(cx, cy, r, r * 0.382, 5, rot)}" fill="{color}"/>\n'
+
+    write("ui/flag_fr", 0, stripes(["#000091", "#ffffff", "#e1000f"], True) + frame, width=W, height=H)
+    write("ui/flag_de", 0, stripes(["#000000", "#dd0000", "#ffce00"], False) + frame, width=W, height=H)
+    write("ui/flag_ru", 0, stripes(["#ffffff", "#0039a6", "#d52b1e"], False) + frame, width=W, height=H)
+    write("ui/flag_vn", 0, f'<rect x="0" y="0" width="{W}" height="{H}" fill="#da251d"/>\n' +
+          star(W / 2, H / 2, H * 0.3, "#ffff00") + frame, width=W, height=H)
+
+    # China: on a grid of 30 x 20, the large star at (5, 5) with radius 3, the four small
+    # ones of radius 1 each pointing one tip at the large star's centre.
+    u = W / 30
+    s = f'<rect x="0" y="0" width="{W}" height="{H}" fill="#ee1c25"/>\n'
+    s += star(5 * u, 5 * u, 3 * u, "#ffff00")
+    for gx, gy in ((10, 2), (12, 4), (12, 7), (10, 9)):
+        toward = math.degrees(math.atan2(5 - gy, 5 - gx))
+        s += star(gx * u, gy * u, u, "#ffff00", toward)
+    write("ui/flag_cn", 0, s + frame, width=W, height=H)
+
+    # United Kingdom: white saltire 6 units wide (of a height of 30), the red one 2 units
+    # beside its centre line, counterchanged (the broad white above it on the hoist side);
+    # the white cross 10 units, the red cross 6.
+    u = H / 30
+    cx, cy = W / 2, H / 2
+    L = math.hypot(W, H)
+    s = f'<rect x="0" y="0" width="{W}" height="{H}" fill="#012169"/>\n'
+    s += (f'<path d="M0,0 L{W},{H} M{W},0 L0,{H}" stroke="#ffffff" stroke-width="{6 * u:.2f}" '
+          'stroke-linecap="square"/>\n')
+
+    def arm(corner, normal):
+        # From the centre out past the corner, 2 units to the `normal` side of the diagonal.
+        dx, dy = corner[0] - cx, corner[1] - cy
+        k = 1.2
+        far = (cx + dx * k, cy + dy * k)
+        nx, ny = normal[0] * 2 * u, normal[1] * 2 * u
+        pts = [(cx, cy), far, (far[0] + nx, far[1] + ny), (cx + nx, cy + ny)]
+        return '<polygon points="' + " ".join(f"{x:.2f},{y:.2f}" for x, y in pts) + '" fill="#c8102e"/>\n'
+
+    below_main = (-H / L, W / L)    # under the diagonal from the top left
+    below_other = (H / L, W / L)    # under the diagonal from the top right
+    s += arm((0, 0), below_main)
+    s += arm((W, H), (-below_main[0], -below_main[1]))
+    s += arm((W, 0), (-below_other[0], -below_other[1]))
+    s += arm((0, H), below_other)
+    s += f'<rect x="0" y="{cy - 5 * u:.2f}" width="{W}" height="{10 * u:.2f}" fill="#ffffff"/>\n'
+    s += f'<rect x="{cx - 5 * u:.2f}" y="0" width="{10 * u:.2f}" height="{H}" fill="#ffffff"/>\n'
+    s += f'<rect x="0" y="{cy - 3 * u:.2f}" width="{W}" height="{6 * u:.2f}" fill="#c8102e"/>\n'
+    s += f'<rect x="{cx - 3 * u:.2f}" y="0" width="{6 * u:.2f}" height="{H}" fill="#c8102e"/>\n'
+    write("ui/flag_gb", 0, s + frame, width=W, height=H)
+
+
 def start_screens():
     # The backdrop of the first scenes and the loading screen, 540 x 960 like the
     # screen: sky with clouds and hills over a road whose asphalt carries the white
@@ -510,5 +630,6 @@ if __name__ == "__main__":
     track()
     fx()
     ui()
+    settings_art()
     start_screens()
     tutorial()

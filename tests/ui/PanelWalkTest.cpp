@@ -77,7 +77,7 @@ TEST(PanelWalkTest, EveryPanelDrawsShowsACloseControlInTheWindowAndGivesTheBoard
         EXPECT_TRUE(BoardAnswers(game)) << "the board does not answer after closing " << panel->gameObject()->name();
     }
     // The panels the scene has today were all reached.
-    for (const char* name : {"Shop", "FreeCarManager", "LevelPlayer", "Unlock"})
+    for (const char* name : {"Shop", "FreeCarManager", "LevelPlayer", "Unlock", "SettingManager"})
         EXPECT_EQ(opened.count(name), 1u) << name << " was never opened";
     for (const char* by : {"HUD button Shop (OpenKittyShop)", "HUD button Upgrade (OpenUpgradeShop)",
                            "HUD button QuickBuy (InteractBuyItems)"})

@@ -1,0 +1,158 @@
+// What the battery saver saves: the real window frame loop (SDL's offscreen driver
+// unless SDL_VIDEODRIVER names another) runs the game scene for a returning player
+// with a full board and cars on the track, once at the full 60 frames per second and
+// once with the saver's 30, for a fixed span of wall time each. Reports the process's
+// CPU time per minute of play (every thread, and the frame loop's thread alone), the
+// CPU share, and the frames drawn per second.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/GameScene.h"
+#include "app/SceneData.h"
+#include "board/GameManager.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+#include "engine/services/Services.h"
+#include "frame/Contains.h"
+#include "frame/ProcessState.h"
+#include "income/GameMovingManager.h"
+#include "state/PlayerData.h"
+
+namespace {
+
+constexpr double kPlaySeconds = 10;    // measured, of wall time
+constexpr double kWarmUpSeconds = 2;   // the scene starts, cars pull away, texts are drawn once
+constexpr int kPlayerLevel = 20;       // every cell usable, ten places on the track
+
+double CpuSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A returning player's game in a window: the store in a temporary folder holds the
+// player level, the completed first-run tutorial, a car on every cell and as many of
+// them running as the level allows, and the battery saver flag.
+class WindowPlay {
+public:
+    explicit WindowPlay(bool batterySaver) {
+        char pattern[] = "/tmp/carmerge-battery-XXXXXX";
+        if (!mkdtemp(pattern)) std::abort();
+        root_ = pattern;
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (!driver || !*driver) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ResetProcessState();
+        engine::Log().set_level(spdlog::level::off);
+        engine::SetDataRoot(std::filesystem::path(CARMERGE_SOURCE_DIR) / "data");
+        engine::Services::Install(std::make_unique<engine::Settings>(
+            std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"},
+                                               {"store_iv", "Wp3kRt9mQx2bLv7N"},
+                                               {"application_id", "com.carmerge.bench"},
+                                               {"data_dir", (root_ / "store").string()}},
+            [](const std::string&) { return std::optional<std::string>{}; }));
+        engine::Services::Install(std::make_unique<engine::DesktopStorage>(root_ / "store"));
+
+        data_ = std::make_shared<carmerge::SceneData>(carmerge::SceneData::Load());
+        world_ = std::make_unique<engine::World>();
+        world_->random().Seed(11);
+        PreparePlayer(batterySaver);
+
+        engine::SdlBackendOptions window;
+        window.width = data_->layout.screenWidth;
+        window.height = data_->layout.screenHeight;
+        window.hidden = true;
+        backend_ = std::make_unique<engine::SdlBackend>(*world_, window);
+        backend_->SetAfterFrame([] { engine::Services::PollAll(); });
+        carmerge::GameScene::Register(data_);
+        engine::SceneManager::LoadScene(std::string(carmerge::GameScene::kSceneName));
+        backend_->Run(kWarmUpSeconds, false);
+    }
+
+    ~WindowPlay() {
+        world_->SendApplicationQuit();
+        backend_.reset();
+        world_.reset();
+        ResetProcessState();
+        std::filesystem::remove_all(root_);
+    }
+
+    engine::SdlBackend& backend() { return *backend_; }
+    engine::World& world() { return *world_; }
+
+private:
+    void PreparePlayer(bool batterySaver) {
+        PlayerData::Load();
+        PlayerData::Level = kPlayerLevel;
+        PlayerData::SaveLevel();
+        PlayerData::SaveTutorial(GameManager::kTutorialHowToPlayGame, 1);
+        const int columns = data_->layout._MaxColumn, rows = data_->layout._MaxRow;
+        const int running = data_->levels.GetMaxItemInPlayWithLevel(kPlayerLevel);
+        int level = 1, sent = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x) {
+                PlayerData::SaveItemStatic(level, x, y);
+                if (sent < running) {
+                    PlayerData::SaveItemMoving(level, x, y);
+                    ++sent;
+                }
+                level = level % 12 + 1;
+            }
+        PlayerData::LastLevelUnlocked = 12;
+        PlayerData::SaveUnlockItemLevel();
+        Contains::SetIsBatteryOn(batterySaver);
+    }
+
+    std::filesystem::path root_;
+    std::shared_ptr<carmerge::SceneData> data_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::SdlBackend> backend_;
+};
+
+void BM_WindowPlay(benchmark::State& state, bool batterySaver) {
+    WindowPlay play(batterySaver);
+    double cpu = 0, mainThread = 0, wall = 0;
+    unsigned long long frames = 0;
+    for (auto _ : state) {
+        const unsigned long long framesBefore = play.world().time().frameCount;
+        const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double threadBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const auto wallBefore = std::chrono::steady_clock::now();
+        play.backend().Run(kPlaySeconds, false);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        const double used = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+        mainThread += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadBefore;
+        state.SetIterationTime(seconds);
+        cpu += used;
+        wall += seconds;
+        frames += play.world().time().frameCount - framesBefore;
+    }
+    state.counters["cpu_s_per_min"] = wall > 0 ? cpu / wall * 60 : 0;
+    state.counters["cpu_pct"] = wall > 0 ? cpu / wall * 100 : 0;
+    // The frame loop's own thread; the rest is the store's writer and the libraries' threads.
+    state.counters["frame_thread_s_per_min"] = wall > 0 ? mainThread / wall * 60 : 0;
+    state.counters["fps"] = wall > 0 ? static_cast<double>(frames) / wall : 0;
+    state.counters["target_fps"] = play.world().time().targetFrameRate;
+    GameManager* board = GameManager::Instance();
+    state.counters["cars_parked"] = board ? board->_MaxNodeActive - board->_NumberBaseActive : 0;
+    state.counters["cars_running"] =
+        GameMovingManager::Instance() ? GameMovingManager::Instance()->GetMovingCount() : 0;
+}
+
+BENCHMARK_CAPTURE(BM_WindowPlay, full_speed, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WindowPlay, battery_saver, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
