@@ -15,12 +15,15 @@
 #include "engine/core/Log.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Services.h"
+#include "frame/Contains.h"
 #include "frame/ProcessState.h"
 #include "state/PlayerData.h"
 #include "tests/harness/GameHarness.h"
 #include "tests/helpers/LanguageData.h"
+#include "tests/progression/ShopSceneSetup.h"
 #include "ui/ApplicationLanguage.h"
 #include "ui/LanguageEnums.h"
+#include "ui/UIGameManager.h"
 
 namespace {
 
@@ -198,6 +201,26 @@ TEST_F(LanguageStartUp, AnUnknownStoredLanguageLoadsEnglishAndStoresIt) {
     EXPECT_EQ(ApplicationLanguage::GetItemName(1), english->at("Text_label_item_name_1"));
     game.Restart();
     EXPECT_EQ(PlayerData::DefaultLanguage, "en");
+}
+
+// The texts the code writes, not the layouts, follow the language too: a Russian game
+// says so in Russian where an English literal once stood.
+TEST(LanguageOfCodeTexts, TheHudsTopLevelBadgeAndTheNoRoomToastReadTheLanguage) {
+    shoptest::ShopScene scene(shoptest::Options([] { PlayerData::DefaultLanguage = "ru"; }));
+    const engine::Localization::Table* russian = engine::Services::Localization().GetTable("ru");
+    ASSERT_NE(russian, nullptr);
+    ASSERT_EQ(engine::Services::Localization().CurrentLanguage(), "ru");
+
+    UIGameManager* hud = UIGameManager::Instance();
+    ASSERT_NE(hud, nullptr);
+    Contains::ExpNeedReach = 0;  // the top player level
+    hud->UpdateTextExp();
+    EXPECT_EQ(hud->_TextExp->text(), russian->at("Text_label_maxed"));
+
+    scene.FillBoard();
+    scene.FreeCar()->EnableHud();
+    scene.FreeCar()->WatchVideo();
+    EXPECT_EQ(scene.LastAlert(), russian->at("Text_description_no_more_park"));
 }
 
 // Screens before the game scene (loading, opening) have no language controller and
