@@ -56,7 +56,7 @@ void FreeCarManager::DisableHud() {
 void FreeCarManager::WatchVideo() {
     GameManager* board = GameManager::Instance();
     if (!board || !board->IsFreeIndexGrid()) {
-        MessageManagerExtension::ShowMessage(this, kNoSpaceMessage);
+        MessageManagerExtension::ShowMessage(this, ApplicationLanguage::Text_description_no_more_park);
         DisableHud();
         return;
     }

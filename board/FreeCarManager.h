@@ -26,9 +26,6 @@ struct LayoutSchema;
 
 class FreeCarManager : public Singleton<FreeCarManager>, public IDialog {
 public:
-    // The text shown when the board has no room for the free car.
-    static constexpr const char* kNoSpaceMessage = "Don't have space!";
-
     FreeCarManager() = default;
     FreeCarManager(const FreeCarManager&) = delete;
     FreeCarManager& operator=(const FreeCarManager&) = delete;

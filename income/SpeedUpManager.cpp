@@ -209,10 +209,11 @@ void SpeedUpManager::RefreshTime() {
 void SpeedUpManager::SetFixedTexts() {
     UISpeedUpManager* view = _UiSpeedUpManager.get();
     if (!view) return;
-    if (engine::Text* text = view->_TextFree.get()) text->SetText("Free");
+    if (engine::Text* text = view->_TextFree.get()) text->SetText(ApplicationLanguage::Text_label_free);
     if (engine::Text* text = view->_TextDiamonds.get()) text->SetText(std::to_string(GameConfig::_DiamondBuySpeedUp));
     if (engine::Text* text = view->_TextDescription.get())
-        text->SetText(StringExtensions::Format("Add another {0} seconds", std::to_string(GameConfig::TimeSpeedUp)));
+        text->SetText(StringExtensions::Format(ApplicationLanguage::Text_description_add_seconds,
+                                               std::to_string(GameConfig::TimeSpeedUp)));
 }
 
 void SpeedUpManager::SetLocalizedTexts() {

@@ -167,7 +167,7 @@ void UIEquipmentRowView::Show() {
             game ? game->CurrencyIcon.GetIconCurrency(static_cast<CurrencyId>(data->CurrencyId)) : nullptr;
         icon->sprite = sprite ? *sprite : engine::Sprite{};
     }
-    if (engine::Text* name = label_name.get()) name->SetText(data->Name);
+    if (engine::Text* name = label_name.get()) name->SetText(ApplicationLanguage::GetText(data->Name));
 }
 
 void UIUpgradePanelView::Refresh() {

@@ -216,8 +216,15 @@ void ApplicationLanguage::FillNumbered(std::vector<std::string>& entries, const 
 
 std::string ApplicationLanguage::GetText(std::string_view key) {
     ApplicationLanguage* language = Instance();
-    if (!language || !language->share_instance) return std::string(key);
-    return language->share_instance->GetText(key);
+    if (language && language->share_instance) return language->share_instance->GetText(key);
+    // The screens before the game scene (loading, opening) have no language controller:
+    // read the stored choice's table directly, without switching the service.
+    engine::Localization& service = engine::Services::Localization();
+    if (service.SupportedCount() == 0) service.LoadAvailableLanguages();
+    if (const engine::Localization::Table* table = service.GetTable(PlayerData::DefaultLanguage)) {
+        if (auto found = table->find(key); found != table->end()) return found->second;
+    }
+    return service.GetText(key);
 }
 
 std::string ApplicationLanguage::GetItemName(int level) {

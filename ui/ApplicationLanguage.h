@@ -36,8 +36,9 @@ public:
     // (the change event's handler).
     void LoadLanguage();
 
-    // The current language's text of any key (layout texts); the key itself while no
-    // language is loaded or the tables lack it.
+    // The current language's text of any key (layout texts). Without a language
+    // controller (screens before the game scene), the stored language's text, read from
+    // the service's tables. The key itself when the tables lack it.
     static std::string GetText(std::string_view key);
     // The name of car level `level` (1 to 30); empty outside that range.
     static std::string GetItemName(int level);

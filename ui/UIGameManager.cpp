@@ -136,7 +136,7 @@ void UIGameManager::UpdateTextExp() {
             engine::Tween::Kill(bar);
             bar->fillAmount = 1;
         }
-        if (text) text->SetText("MAX");
+        if (text) text->SetText(ApplicationLanguage::Text_label_maxed);
         return;
     }
     if (bar) {

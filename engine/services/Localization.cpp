@@ -61,8 +61,29 @@ bool Localization::LoadAvailableLanguages() {
             Log().error("Localization: language '{}' left out: {}", info.code, error.what());
         }
     }
+    ReportGaps(folder);
     if (!IsSupported(current_)) current_.clear();
     return true;
+}
+
+void Localization::ReportGaps(const std::filesystem::path& folder) const {
+    const Table* fallback = GetTable(fallback_);
+    if (!fallback) return;
+    constexpr std::size_t kNamed = 3;  // keys named in the line; the count says the rest
+    for (const LanguageInfo& info : languages_) {
+        if (info.code == fallback_) continue;
+        const Table& table = tables_.at(info.code);
+        std::size_t missing = 0;
+        std::string named;
+        for (const auto& [key, text] : *fallback) {
+            if (table.find(key) != table.end()) continue;
+            if (++missing <= kNamed) named.append(named.empty() ? "" : ", ").append(key);
+        }
+        if (missing == 0) continue;
+        Log().warn("Localization: {} lacks {} text(s) of '{}' ({}{}); they read in '{}'",
+                   (folder / (info.code + ".json")).string(), missing, fallback_, named,
+                   missing > kNamed ? ", ..." : "", fallback_);
+    }
 }
 
 void Localization::AddLanguage(LanguageInfo info, Table table) {

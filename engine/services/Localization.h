@@ -41,7 +41,9 @@ public:
     Localization& operator=(const Localization&) = delete;
 
     // Reads the index and every table it names, replacing what was loaded. A language
-    // whose table is missing or malformed is left out with a log line naming the file.
+    // whose table is missing or malformed is left out with a log line naming the file
+    // (its texts then read in the fallback language); a table lacking some of the
+    // fallback's keys is kept, with one warning naming the file and the first keys.
     // False (and no language) when the index itself cannot be read. The current
     // language is kept when it is still supported, else cleared.
     bool LoadAvailableLanguages();
@@ -80,6 +82,8 @@ private:
     };
 
     std::filesystem::path Folder() const;
+    // One warning per loaded table that lacks texts of the fallback table.
+    void ReportGaps(const std::filesystem::path& folder) const;
     void RaiseChanged();
     void ReportMissing(std::string_view code, std::string_view key);
 

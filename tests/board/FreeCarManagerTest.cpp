@@ -161,7 +161,8 @@ TEST(FreeCarManagerTest, AFullBoardSaysSoAndClosesThePanel) {
     FreeCarManager* offer = scene.FreeCar();
     offer->EnableHud();
     offer->WatchVideo();
-    EXPECT_EQ(scene.LastAlert(), "Don't have space!");
+    EXPECT_EQ(scene.LastAlert(), ApplicationLanguage::Text_description_no_more_park);
+    EXPECT_FALSE(ApplicationLanguage::Text_description_no_more_park.empty());
     EXPECT_FALSE(offer->IsOpen());
     EXPECT_TRUE(scene.Board()->_IsTouchReady);
 }

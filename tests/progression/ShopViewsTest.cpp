@@ -307,7 +307,9 @@ TEST(ShopViewsTest, UpgradeRowsShowLevelEffectPriceAndIconsOneBelowTheOther) {
         ASSERT_NE(icons, nullptr);
         EXPECT_EQ(icons->icon_equipment.get()->sprite, *Layouts().equipmentImage.GetIcon(data.AbilityId));
         EXPECT_EQ(icons->icon_currency.get()->sprite, CurrencyIcon(static_cast<CurrencyId>(data.CurrencyId)));
-        EXPECT_EQ(Shown(icons->label_name), data.Name);
+        // The data names each ability by its language key; the row shows the text.
+        EXPECT_EQ(Shown(icons->label_name), ApplicationLanguage::GetText(data.Name));
+        EXPECT_NE(Shown(icons->label_name), data.Name);
     }
     EXPECT_EQ(static_cast<int>(heights.size()), equipment.GetSize()) << "rows drawn on top of each other";
 

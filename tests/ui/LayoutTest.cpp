@@ -9,8 +9,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/services/Services.h"
 #include "engine/ui/ButtonSystem.h"
 #include "engine/ui/Widgets.h"
+#include "state/PlayerData.h"
 #include "ui/Layout.h"
 #include "ui/LayoutBuilder.h"
 #include "ui/LayoutWidgets.h"
@@ -150,8 +152,13 @@ TEST_F(BuiltLayoutTest, MakesOneObjectPerElementWithTheWidgetsOfItsKind) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->transform()->parent(), built.Object("Board")->transform());
     EXPECT_EQ(title->transform()->position(), (engine::Vector3{1, 4, 0}));
-    // Without a language the keyed text reads as its key; a fixed text as written.
-    EXPECT_EQ(built.Widget<engine::Text>("Title")->text(), "Text_label_shop");
+    // Without a language controller the keyed text reads the stored language's table
+    // (English while none is stored), never its key; a fixed text as written.
+    engine::Localization& texts = engine::Services::Localization();
+    const engine::Localization::Table* stored = texts.GetTable(PlayerData::DefaultLanguage);
+    if (!stored) stored = texts.GetTable(texts.FallbackLanguage());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(built.Widget<engine::Text>("Title")->text(), stored->at("Text_label_shop"));
     EXPECT_EQ(built.Widget<engine::Text>("Title")->sortingOrder, 101);
     EXPECT_EQ(built.Widget<engine::Text>("Label")->text(), "Shut");
     EXPECT_EQ(built.Widget<engine::Text>("Label")->box, (engine::Vector2{1.5f, 0}));

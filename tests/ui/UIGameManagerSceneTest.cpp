@@ -23,6 +23,7 @@
 #include "state/PlayerData.h"
 #include "tests/harness/GameHarness.h"
 #include "tests/progression/ShopSceneSetup.h"
+#include "ui/ApplicationLanguage.h"
 #include "ui/Layout.h"
 #include "ui/StringExtensions.h"
 #include "ui/TopSafeArea.h"
@@ -314,7 +315,8 @@ TEST(UIGameManagerSceneTest, ExperienceBarFillsAndShowsMaxAtTheTop) {
 
     Contains::ExpNeedReach = 0;
     hud.UpdateTextExp();
-    EXPECT_EQ(hud._TextExp->text(), "MAX");
+    EXPECT_EQ(hud._TextExp->text(), ApplicationLanguage::Text_label_maxed);
+    EXPECT_FALSE(ApplicationLanguage::Text_label_maxed.empty());
     EXPECT_FLOAT_EQ(hud._LevelProcess->fillAmount, 1);
 }
 

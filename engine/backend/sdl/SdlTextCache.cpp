@@ -137,6 +137,28 @@ int SdlTextCache::FittedWrappedSize(int fontIndex, const std::string& text, int 
     return pixelSize;
 }
 
+SdlTextCache::Fitted SdlTextCache::Fit(const std::string& text, int pixelSize, Box box) {
+    Fitted fitted;
+    if (text.empty() || !hasFont()) return fitted;
+    const int fontIndex = FontFor(text);
+    fitted.pixelSize = FittedSize(fontIndex, text, pixelSize, box);
+    TTF_Font* font = Font(fontIndex, fitted.pixelSize);
+    if (!font) return fitted;
+    if (box.wrap && box.width > 0) {
+        // Laid out as Render lays it out: SDL_ttf measures no wrapped text.
+        SDL_Surface* laid = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                           static_cast<Uint32>(box.width));
+        if (!laid) return fitted;
+        fitted.width = laid->w;
+        fitted.height = laid->h;
+        SDL_FreeSurface(laid);
+    } else if (!Measure(font, text, fitted.width, fitted.height)) {
+        return fitted;
+    }
+    fitted.fits = (box.width <= 0 || fitted.width <= box.width) && (box.height <= 0 || fitted.height <= box.height);
+    return fitted;
+}
+
 bool SdlTextCache::Render(Entry& entry, const std::string& text) {
     if (entry.rendered.texture) {
         SDL_DestroyTexture(entry.rendered.texture);

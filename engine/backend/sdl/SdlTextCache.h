@@ -56,6 +56,17 @@ public:
     // The same for an unversioned text (input fields): compared by content.
     const Rendered* GetByContent(int objectId, const std::string& text, int pixelSize, Align align);
 
+    // How `text` asked at `pixelSize` would be drawn in `box`, without rasterising a
+    // texture: the fitted pixel size Get would pick, the size of the laid-out text at
+    // it (pixels, wrapped at the box width when the box wraps), and whether that lies
+    // inside the box. For checks that a text reads at a legible size.
+    struct Fitted {
+        int pixelSize = 0;
+        int width = 0, height = 0;
+        bool fits = false;
+    };
+    Fitted Fit(const std::string& text, int pixelSize, Box box);
+
     // Called once per drawn frame; drops the textures of texts not drawn for a while
     // (destroyed or hidden objects).
     void EndFrame();
