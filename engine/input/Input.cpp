@@ -5,12 +5,25 @@
 namespace engine {
 
 void InputDevice::BeginFrame() {
-    bool wasHeld = state_.held;
-    // A press and release between two frames still counts as one click.
-    state_.down = (pressed_ && !wasHeld) || (pressedSinceFrame_ && !wasHeld);
-    state_.up = (!pressed_ && wasHeld) || (releasedSinceFrame_ && pressedSinceFrame_ && !pressed_ && !wasHeld);
-    state_.held = pressed_;
     state_.position = position_;
+    if (releasePending_) {
+        // The second half of a click that fell between two frames. A press or click
+        // that came meanwhile stays in the flags for the next frame.
+        releasePending_ = false;
+        state_.down = false;
+        state_.up = true;
+        state_.held = false;
+        return;
+    }
+    const bool wasHeld = state_.held;
+    // A press and release between two frames still counts as one click, but its press
+    // and its release come on two frames, as a finger's do: a button that closes a
+    // panel on release must not hand the same press to the board under it.
+    const bool click = pressedSinceFrame_ && releasedSinceFrame_ && !pressed_ && !wasHeld;
+    state_.down = (pressed_ && !wasHeld) || click;
+    state_.up = !pressed_ && wasHeld;
+    state_.held = pressed_ || click;
+    releasePending_ = click;
     pressedSinceFrame_ = false;
     releasedSinceFrame_ = false;
 }

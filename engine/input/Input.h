@@ -41,6 +41,7 @@ private:
     bool pressed_ = false;
     bool pressedSinceFrame_ = false;
     bool releasedSinceFrame_ = false;
+    bool releasePending_ = false;  // a click's release, due next frame
     PointerState state_;
     Ref<GameObject> captor_;
 };

@@ -16,6 +16,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Camera.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/Audio.h"
 #include "engine/ui/Widgets.h"
@@ -339,3 +341,29 @@ TEST(OfflineSceneTest, AnotherPanelTakingTheSlotCollectsTheOfferInsteadOfLosingI
 }
 
 }  // namespace
+
+// A quick mouse click can press and release between two frames. The collect button
+// closes the panel on the release and gives the board its touch back; the same click
+// must not then reach the running car under the button and call it home.
+TEST(OfflineSceneTest, AQuickClickOnCollectDoesNotAlsoTapTheCarUnderIt) {
+    GameHarness game(CarsEarning(10));
+    const engine::Vector3 button = OfflineManager::Instance()->_UiOfflineManager->_ButtonCollect->transform()->position();
+    const NodeIndex cell = game.Board()->GetIndexWithPosition(button);
+    ASSERT_GE(cell.x, 0) << "the button lies over the board";
+    game.PlaceCar(1, cell.y, cell.x);
+    game.DragTo(game.CellPoint(cell.y, cell.x), game.TrackPoint());
+    ASSERT_EQ(game.Board()->_NumberBaseActive, 1);
+    game.World().SendApplicationQuit();
+    game.AdvanceClock(2h);
+    game.Restart();
+    ASSERT_TRUE(OfflineManager::Instance()->IsOpen());
+
+    engine::World& world = game.World();
+    const engine::Vector3 screen = world.mainCamera()->WorldToScreenPoint(button);
+    world.input().SetPointer({screen.x, screen.y}, true);
+    world.input().SetPointer({screen.x, screen.y}, false);
+    game.RunSeconds(1.5);
+
+    EXPECT_FALSE(OfflineManager::Instance()->IsOpen()) << "the click still collects";
+    EXPECT_EQ(game.Board()->_NumberBaseActive, 1) << "the car stays on the track";
+}
