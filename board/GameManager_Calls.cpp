@@ -12,12 +12,13 @@
 #include "state/PlayerData.h"
 #include "ui/SoundManagerExtension.h"
 #include "ui/UIGameManager.h"
+#include "engagement/MissionManagerExtension.h"
 
 // The tutorial reads its completion from the player data, as its controller does.
 bool GameManager::IsHowToPlayCompleted() { return PlayerData::IsTutorialCompleted(kTutorialHowToPlayGame); }
 
-// The tutorial, bonus and mission controllers are not in the
-// scene yet: until they are, these calls have nobody to reach and do nothing.
+// The tutorial and bonus controllers are not in the scene yet: until they are, these
+// calls have nobody to reach and do nothing.
 void GameManager::PostTapAnyWhere() {}
 
 void GameManager::PostCompletedHowToPlay() {}
@@ -26,7 +27,7 @@ void GameManager::ExecuteHowToPlay() {}
 
 bool GameManager::IsBonusPickUp(engine::Vector3 /*point*/) { return false; }
 
-void GameManager::PostMissionMerge() {}
+void GameManager::PostMissionMerge() { MissionManagerExtension::PostMissionEvent(this, MissionId::Merge); }
 
 engine::Vector3 GameManager::GetPositionHubExp() const {
     if (UIGameManager* hud = UIGameManager::Instance()) return hud->GetPositionHubExp();

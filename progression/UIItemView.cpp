@@ -23,6 +23,7 @@
 #include "ui/ApplicationLanguage.h"
 #include "ui/SoundManagerExtension.h"
 #include "ui/StringExtensions.h"
+#include "engagement/MissionManagerExtension.h"
 
 namespace {
 
@@ -385,5 +386,5 @@ void UIItemView::PlayUpgradeEffects() const {
 }
 
 void UIItemView::PostMission(bool upgrade) const {
-    engine::Log().debug("UIItemView: no mission bus, {} not counted", upgrade ? "UpgradeItem" : "BuyItem");
+    MissionManagerExtension::PostMissionEvent(this, upgrade ? MissionId::UpgradeItem : MissionId::BuyItem);
 }
