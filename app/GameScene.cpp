@@ -15,8 +15,12 @@
 #include "board/GameManager.h"
 #include "board/GemFx.h"
 #include "board/NodeGridComponent.h"
+#include "engagement/MissionEventDispatcher.h"
+#include "engagement/MissionItems.h"
+#include "engagement/MissionManager.h"
 #include "engagement/MoreCashManager.h"
 #include "engagement/TutorialManager.h"
+#include "engagement/UIMissionManager.h"
 #include "engagement/UIMessageManager.h"
 #include "engagement/UIMoreCashHub.h"
 #include "engine/core/GameObject.h"
@@ -121,6 +125,12 @@ void BuildCamera(const SceneLayout& layout) {
 void BuildActionBus() {
     if (ActionEventDispatcher::InstanceAwake()) return;
     GameObject::Create("[ActionEventDispatcher]")->AddComponent<ActionEventDispatcher>();
+}
+
+// The mission bus comes first: the board and the shop post to it from their first frame.
+void BuildMissionBus() {
+    if (MissionEventDispatcher::InstanceAwake()) return;
+    GameObject::Create("[MissionEventDispatcher]")->AddComponent<MissionEventDispatcher>();
 }
 
 void BuildGameData(const SceneData& data) {
@@ -336,6 +346,13 @@ void BuildMoreCash(const SceneData& data, GameObject* canvas) {
     if (UIGameManager* hud = UIGameManager::Instance()) UIMoreCashHub::Attach(hud->gameObject());
 }
 
+// The mission counters and the missions panel (hidden until the HUD's button opens it).
+void BuildMissions(const SceneData& data, GameObject* canvas) {
+    if (!data.missions) return;
+    MissionManager::Build(*data.missions);
+    if (data.missionsLayout) UIMissionManager::Build(canvas->transform(), *data.missionsLayout);
+}
+
 // The welcome-back panel (hidden until the board offers the offline earnings).
 void BuildOffline(const SceneData& data, GameObject* canvas) {
     if (!data.offline || !data.offlineLayout) return;
@@ -409,6 +426,18 @@ PoolTemplate GameScene::TemplateFor(std::int32_t poolId, const SceneData& data) 
                 return row;
             };
         }
+        case PoolId::Mission_Layout: {
+            if (data.missionRowLayout) {
+                const Layout* layout = &*data.missionRowLayout;
+                return [layout](engine::Transform* parent) { return MissionItems::CreateRow(parent, *layout); };
+            }
+            // A bare row: its widgets are skipped.
+            return [](engine::Transform* parent) {
+                GameObject* row = GameObject::Create("MissionRow", parent, false);
+                row->AddComponent<MissionItems>();
+                return row;
+            };
+        }
         case PoolId::FxRaiseGold:
         case PoolId::FxUIRaiseGold:
             return [poolId](engine::Transform* parent) {
@@ -430,6 +459,7 @@ void GameScene::Register(std::shared_ptr<const SceneData> data) {
 void GameScene::Build(const SceneData& data) {
     BuildCamera(data.layout);
     BuildActionBus();
+    BuildMissionBus();
     if (!AnalyticsManager::InstanceAwake()) GameObject::Create("AnalyticsManager")->AddComponent<AnalyticsManager>();
     BuildGameData(data);
     BuildApplicationManager(data);
@@ -446,6 +476,7 @@ void GameScene::Build(const SceneData& data) {
     BuildLevelPanels(data, canvas);
     BuildSpeedUpAndBoosts(data, canvas);
     BuildMoreCash(data, canvas);
+    BuildMissions(data, canvas);
     BuildOffline(data, canvas);
     BuildCurrencies(data, canvas);
     BuildTutorial(data, canvas);

@@ -8,7 +8,9 @@
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
 #include "engagement/TutorialManager.h"
+#include "engagement/MissionItems.h"
 #include "engagement/MoreCashManager.h"
+#include "engagement/UIMissionManager.h"
 #include "progression/CocaManager.h"
 #include "progression/DiamondManager.h"
 #include "frame/PoolEnums.h"
@@ -206,7 +208,7 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
                                                      &boostRowLayout, &moreCashLayout,
                                                      &offlineLayout, &diamondShopLayout, &cocaExchangeLayout,
                                                      &tutorialLayout, &settingsLayout, &languageLayout,
-                                                     &languageRowLayout})
+                                                     &languageRowLayout, &missionsLayout, &missionRowLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -270,6 +272,9 @@ SceneData SceneData::Load() {
     if (Layout::Exists("language_row"))
         data.languageRowLayout = Layout::Load("language_row", UILanguageManager::RowSchema());
     if (std::filesystem::exists(engine::DataPath("lang/flags.json"))) data.languageIcon = LanguageIcon::LoadDefault();
+    if (std::filesystem::exists(engine::DataPath("missions.json"))) data.missions = MissionTable::Load();
+    if (Layout::Exists("missions")) data.missionsLayout = Layout::Load("missions", UIMissionManager::Schema());
+    if (Layout::Exists("mission_row")) data.missionRowLayout = Layout::Load("mission_row", MissionItems::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

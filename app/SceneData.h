@@ -18,6 +18,7 @@
 #include "board/NumberIcon.h"
 #include "board/RandomReward.h"
 #include "engine/data/DataLoader.h"
+#include "engagement/MissionData.h"
 #include "engagement/UIMessageManager.h"
 #include "engine/math/Vector3.h"
 #include "frame/CurrencyImage.h"
@@ -116,14 +117,16 @@ struct SceneData {
     std::optional<Layout> settingsLayout;              // data/layouts/settings.json
     std::optional<Layout> languageLayout, languageRowLayout;  // data/layouts/language.json, language_row.json
     std::optional<LanguageIcon> languageIcon;          // data/lang/flags.json, when shipped
+    std::optional<MissionTable> missions;              // data/missions.json, when shipped
+    std::optional<Layout> missionsLayout, missionRowLayout;  // data/layouts/missions.json, mission_row.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
     // unlock, free car, more cash, toast, the message layer, opening screen, loading
     // screen, speed-up, boosts and their rows, welcome back, diamond shop, coca
-    // exchange, tutorial, settings, language panel and its rows), each file once, in no
-    // particular order.
+    // exchange, tutorial, settings, language panel and its rows, missions and their
+    // rows), each file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.

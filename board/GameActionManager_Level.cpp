@@ -12,6 +12,7 @@
 #include "progression/LevelPlayerManager.h"
 #include "state/PlayerData.h"
 #include "ui/UIGameManager.h"
+#include "engagement/MissionManagerExtension.h"
 
 void GameActionManager::SetExp(int exp) {
     if (PlayerData::Level == GameConfig::_MaxLevel) return;
@@ -40,7 +41,6 @@ void GameActionManager::LevelUp() {
         board->UpdateFreeList();
     }
     if (LevelPlayerManager* panel = LevelPlayerManager::Instance()) panel->Init(PlayerData::Level);
-    // The mission controller is not in the game yet.
-    engine::Log().debug("GameActionManager: ReachLevel has no controller");
+    MissionManagerExtension::PostMissionEvent(this, MissionId::ReachLevel);
     AnalyticsManagerExtension::RecordLevelUp(this, PlayerData::Level);
 }

@@ -4,6 +4,7 @@
 #include "board/GameActionManager.h"
 #include "board/GameManager.h"
 #include "board/GemFx.h"
+#include "engagement/MissionManagerExtension.h"
 #include "engagement/TutorialManagerExtension.h"
 #include "engine/core/GameObject.h"
 #include "frame/ApplicationManager.h"
@@ -24,12 +25,12 @@ void GameManager::PostCompletedHowToPlay() { TutorialManagerExtension::PostCompl
 
 void GameManager::ExecuteHowToPlay() { TutorialManagerExtension::ExecuteTutorial(this, TutorialId::HowToPlayGame); }
 
-// The bonus and mission controllers are not in the scene yet: until they are, these
-// calls have nobody to reach and do nothing.
+// The bonus controller is not in the scene yet: until it is, this call has nobody to
+// reach and does nothing.
 
 bool GameManager::IsBonusPickUp(engine::Vector3 /*point*/) { return false; }
 
-void GameManager::PostMissionMerge() {}
+void GameManager::PostMissionMerge() { MissionManagerExtension::PostMissionEvent(this, MissionId::Merge); }
 
 engine::Vector3 GameManager::GetPositionHubExp() const {
     if (UIGameManager* hud = UIGameManager::Instance()) return hud->GetPositionHubExp();

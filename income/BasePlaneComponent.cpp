@@ -17,6 +17,7 @@
 #include "state/Helper.h"
 #include "state/PlayerData.h"
 #include "ui/SoundManagerExtension.h"
+#include "engagement/MissionManagerExtension.h"
 
 namespace {
 
@@ -191,6 +192,4 @@ void BasePlaneComponent::ShowTapCoins(engine::Vector3 position) {
         actions->InstanceFxTapCoins(position.x, position.y, position.z);
 }
 
-void BasePlaneComponent::PostTapMission() {
-    // The mission bus's TapOnItem once the mission controller exists.
-}
+void BasePlaneComponent::PostTapMission() { MissionManagerExtension::PostMissionEvent(this, MissionId::TapOnItem); }

@@ -24,6 +24,7 @@
 #include "ui/ApplicationLanguage.h"
 #include "ui/SoundManagerExtension.h"
 #include "ui/StringExtensions.h"
+#include "engagement/MissionManagerExtension.h"
 
 namespace {
 
@@ -387,5 +388,5 @@ void UIItemView::PlayUpgradeEffects() const {
 }
 
 void UIItemView::PostMission(bool upgrade) const {
-    engine::Log().debug("UIItemView: no mission bus, {} not counted", upgrade ? "UpgradeItem" : "BuyItem");
+    MissionManagerExtension::PostMissionEvent(this, upgrade ? MissionId::UpgradeItem : MissionId::BuyItem);
 }

@@ -13,6 +13,7 @@
 #include "progression/ItemShopDetail.h"
 #include "progression/UIUnlockManager.h"
 #include "ui/ApplicationLanguage.h"
+#include "engagement/MissionManagerExtension.h"
 
 void UnlockManager::OnDestroy() {
     if (ApplicationManager* application = ApplicationManager::Instance())
@@ -91,7 +92,7 @@ void UnlockManager::RecordAccount(const char* key, double number, const std::str
 }
 
 void UnlockManager::PostReachCats(int item_level) {
-    engine::Log().debug("UnlockManager: no mission controller for ReachCats {}", item_level);
+    MissionManagerExtension::PostMissionEvent(nullptr, MissionId::ReachCats, item_level);
 }
 
 // "DoubleNewCar" has no parameter; the level only goes to the debug log.

@@ -8,8 +8,9 @@
 // Talks to: UIUnlockManager (its view), GameData (catalogue, car pictures),
 // ItemShopDetail (bar fills), ApplicationManager (dialog slot, alerts), GameManager
 // (touch lock, gem effect), AdManagerExtension (the rewarded video of the double
-// button), AnalyticsManagerExtension ("DoubleNewCar"), the localized car names. The
-// account and mission services are not in the game yet: their calls are skipped.
+// button), AnalyticsManagerExtension ("DoubleNewCar"), the localized car names, the
+// mission bus (ReachCats). The account service is not in the game yet: its calls are
+// skipped.
 #include <string>
 
 #include "engine/core/Object.h"

@@ -13,6 +13,7 @@
 #include "state/PlayerData.h"
 #include "ui/ApplicationLanguage.h"
 #include "ui/StringExtensions.h"
+#include "engagement/MissionManager.h"
 
 using ActionEnums::ActionID;
 
@@ -182,8 +183,10 @@ void UIGameManager::RefreshMissionHint() {
     SetShown(icon_new_mission, completed);
 }
 
-// No mission controller in the game yet: no mission is ever completed.
-bool UIGameManager::IsHaveMissionCompleted() const { return false; }
+bool UIGameManager::IsHaveMissionCompleted() const {
+    MissionManager* missions = MissionManager::Instance();
+    return missions && missions->IsHaveMissionCompleted();
+}
 
 void UIGameManager::FxShakeDiamonds() {
     engine::GameObject* counter = transform_diamonds.get();

@@ -15,6 +15,7 @@
 #include "ui/ApplicationLanguage.h"
 #include "ui/SettingManager.h"
 #include "ui/SoundManagerExtension.h"
+#include "engagement/UIMissionManager.h"
 
 bool UIGameManager::BeginButton(const char* analyticsName) {
     if (!_IsInteractReady) return false;
@@ -87,7 +88,10 @@ void UIGameManager::OpenMission() {
     if (!BeginButton("find_mission")) return;
     ApplicationManager* application = ApplicationManager::Instance();
     if (application && application->AlertLevelRequire(GameConfig::UnlockMissionLevel)) return;
-    OpenAbsentPanel("UIMissionManager");
+    if (UIMissionManager* missions = UIMissionManager::Instance())
+        missions->EnableHud();
+    else
+        OpenAbsentPanel("UIMissionManager");
 }
 
 void UIGameManager::InteractBoostShop() {

@@ -14,6 +14,7 @@
 #include "state/PlayerData.h"
 #include "ui/SoundManagerExtension.h"
 #include "ui/UIGameManager.h"
+#include "engagement/MissionManagerExtension.h"
 
 void UIGameManager::GetPriceBuy(double base, int baseUnit, double discount, double coefficient, int bought,
                                 double& outPrice, int& outUnit) {
@@ -99,5 +100,4 @@ void UIGameManager::OnBuyCompleted() {
     PostMissionTapOnBox();
 }
 
-// The mission controller is not part of the game yet.
-void UIGameManager::PostMissionTapOnBox() { engine::Log().debug("UIGameManager: no mission bus, TapOnBox not posted"); }
+void UIGameManager::PostMissionTapOnBox() { MissionManagerExtension::PostMissionEvent(this, MissionId::TapOnBox); }
