@@ -15,6 +15,7 @@
 #include "board/GameManager.h"
 #include "board/GemFx.h"
 #include "board/NodeGridComponent.h"
+#include "engagement/BonusManager.h"
 #include "engagement/MoreCashManager.h"
 #include "engagement/UIMessageManager.h"
 #include "engagement/UIMoreCashHub.h"
@@ -346,6 +347,13 @@ void BuildCurrencies(const SceneData& data, GameObject* canvas) {
     if (data.cocaExchangeLayout) CocaManager::Build(canvas->transform(), *data.cocaExchangeLayout, data.diamonds->CocaExchange);
 }
 
+// The drifting bonus item in the sky and its offer panel (hidden until a tap on the
+// item opens it).
+void BuildBonus(const SceneData& data, GameObject* canvas) {
+    if (!data.bonus || !data.bonusLayout) return;
+    BonusManager::Build(canvas->transform(), *data.bonusLayout, &*data.bonus);
+}
+
 // The message layer over every panel; it also shows the platform's toasts, so a scene
 // with it needs no plain toast drawer.
 void BuildMessages(const SceneData& data, GameObject* canvas) {
@@ -426,6 +434,7 @@ void GameScene::Build(const SceneData& data) {
     BuildMoreCash(data, canvas);
     BuildOffline(data, canvas);
     BuildCurrencies(data, canvas);
+    BuildBonus(data, canvas);
     BuildMessages(data, canvas);
 }
 

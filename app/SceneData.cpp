@@ -7,6 +7,7 @@
 #include "ads/OpeningAd.h"
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
+#include "engagement/BonusManager.h"
 #include "engagement/MoreCashManager.h"
 #include "progression/CocaManager.h"
 #include "progression/DiamondManager.h"
@@ -192,7 +193,8 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
     for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout,
                                                      &openingAdLayout, &loadingLayout, &speedUpLayout, &boostLayout,
                                                      &boostRowLayout, &moreCashLayout,
-                                                     &offlineLayout, &diamondShopLayout, &cocaExchangeLayout})
+                                                     &offlineLayout, &diamondShopLayout, &cocaExchangeLayout,
+                                                     &bonusLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -250,6 +252,8 @@ SceneData SceneData::Load() {
     if (std::filesystem::exists(engine::DataPath("diamonds.json"))) data.diamonds = DiamondsData::Load();
     if (Layout::Exists("diamond_shop")) data.diamondShopLayout = Layout::Load("diamond_shop", DiamondManager::Schema());
     if (Layout::Exists("coca_exchange")) data.cocaExchangeLayout = Layout::Load("coca_exchange", CocaManager::Schema());
+    if (std::filesystem::exists(engine::DataPath("bonus.json"))) data.bonus = BonusData::Load();
+    if (Layout::Exists("bonus")) data.bonusLayout = Layout::Load("bonus", BonusManager::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

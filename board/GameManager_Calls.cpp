@@ -4,6 +4,7 @@
 #include "board/GameActionManager.h"
 #include "board/GameManager.h"
 #include "board/GemFx.h"
+#include "engagement/BonusManager.h"
 #include "engine/core/GameObject.h"
 #include "frame/ApplicationManager.h"
 #include "frame/PoolEnums.h"
@@ -16,7 +17,7 @@
 // The tutorial reads its completion from the player data, as its controller does.
 bool GameManager::IsHowToPlayCompleted() { return PlayerData::IsTutorialCompleted(kTutorialHowToPlayGame); }
 
-// The tutorial, bonus and mission controllers are not in the
+// The tutorial and mission controllers are not in the
 // scene yet: until they are, these calls have nobody to reach and do nothing.
 void GameManager::PostTapAnyWhere() {}
 
@@ -24,7 +25,10 @@ void GameManager::PostCompletedHowToPlay() {}
 
 void GameManager::ExecuteHowToPlay() {}
 
-bool GameManager::IsBonusPickUp(engine::Vector3 /*point*/) { return false; }
+bool GameManager::IsBonusPickUp(engine::Vector3 point) {
+    BonusManager* bonus = BonusManager::Instance();
+    return bonus && bonus->PostPositionBonusCoins(point.x, point.y, point.z);
+}
 
 void GameManager::PostMissionMerge() {}
 
