@@ -26,6 +26,7 @@
 #include "state/Helper.h"
 #include "state/PlayerData.h"
 #include "tests/harness/GameHarness.h"
+#include "tests/harness/PanelWalk.h"
 
 namespace {
 
@@ -402,6 +403,29 @@ TEST(BonusSceneTest, PressesTheBonusDoesNotTakeReachTheBoardAsUsual) {
         EXPECT_EQ(game.ItemAt(1, 1) != nullptr, !c.bonusTakes) << "the board did not drag the car";
         if (c.dialogOpen) game.Application()->UnSetDialog(&slot);
     }
+}
+
+// The checks the panel walk makes of every HUD panel, for the one the board's sky opens.
+TEST(BonusSceneTest, ThePanelDrawsInsideTheWindowAndItsCloseGivesTheBoardBack) {
+    GameHarness game(Player({Offer(BonusId::X5Cash, 50)}));
+    ASSERT_GE(SecondsUntilShown(game, 1), 0);
+    game.PlaceCar(1, carmerge::testing::kSpareRow, 0);
+    game.PlaceCar(1, carmerge::testing::kSpareRow, 1);
+    game.Tap(Bonus().GetPositionBonusCoins());
+    ASSERT_EQ(carmerge::testing::OpenPanel(game), &Bonus());
+
+    const carmerge::testing::DrawnWidgets drawn = carmerge::testing::DrawnUnder(game, Bonus());
+    EXPECT_GE(drawn.pictures.size(), 4u);
+    EXPECT_GE(drawn.texts.size(), 3u);
+    const std::vector<engine::Button*> closes = carmerge::testing::CloseControls(game, Bonus());
+    ASSERT_EQ(closes.size(), 1u);
+    const engine::Button& close = *closes.front();
+    EXPECT_TRUE(carmerge::testing::Window(game).Holds(close.transform()->position(),
+                                                      carmerge::testing::HalfSize(close, close.size)));
+
+    game.Tap(close.transform()->position());
+    EXPECT_EQ(carmerge::testing::OpenPanel(game), nullptr);
+    EXPECT_TRUE(carmerge::testing::BoardAnswers(game));
 }
 
 }  // namespace
