@@ -428,4 +428,29 @@ TEST(BonusSceneTest, ThePanelDrawsInsideTheWindowAndItsCloseGivesTheBoardBack) {
     EXPECT_TRUE(carmerge::testing::BoardAnswers(game));
 }
 
+TEST(BonusSceneTest, TheItemShowsTheOffersPictureAndTheCurrencyItPays) {
+    struct Case {
+        BonusId id;
+        const char* picture;
+        const char* currency;  // null: no badge
+        const char* amount;    // the panel's amount with no car running
+    };
+    const Case cases[] = {
+        {BonusId::FreeCash, "fx/coin", nullptr, "$10"},
+        {BonusId::X5Cash, "ui/reward_x5_coins", "fx/coin", "$50"},
+        {BonusId::FreeDiamonds, "fx/diamond", "fx/diamond", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(BonusData::Name(c.id));
+        BonusProperty offer = Offer(c.id, c.id == BonusId::FreeDiamonds ? 3 : c.id == BonusId::X5Cash ? 50 : 10);
+        offer.Icon.name = c.picture;
+        GameHarness game(Player({offer}));
+        ASSERT_GE(SecondsUntilShown(game, 1), 0);
+        EXPECT_EQ(Bonus().icon_reward->sprite.name, c.picture);
+        EXPECT_EQ(Bonus().icon_currency->gameObject()->activeSelf(), c.currency != nullptr);
+        if (c.currency) EXPECT_EQ(Bonus().icon_currency->sprite.name, c.currency);
+        EXPECT_EQ(Bonus().label_value_get->text(), c.amount);
+    }
+}
+
 }  // namespace
