@@ -15,6 +15,7 @@
 #include "board/GameManager.h"
 #include "board/GemFx.h"
 #include "board/NodeGridComponent.h"
+#include "engagement/BonusManager.h"
 #include "engagement/MissionEventDispatcher.h"
 #include "engagement/MissionItems.h"
 #include "engagement/MissionManager.h"
@@ -375,6 +376,13 @@ void BuildSettings(const SceneData& data, GameObject* canvas) {
         UILanguageManager::Build(canvas->transform(), *data.languageLayout, *data.languageRowLayout, flags);
 }
 
+// The drifting bonus item in the sky and its offer panel (hidden until a tap on the
+// item opens it).
+void BuildBonus(const SceneData& data, GameObject* canvas) {
+    if (!data.bonus || !data.bonusLayout) return;
+    BonusManager::Build(canvas->transform(), *data.bonusLayout, &*data.bonus);
+}
+
 // The message layer over every panel; it also shows the platform's toasts, so a scene
 // with it needs no plain toast drawer.
 void BuildMessages(const SceneData& data, GameObject* canvas) {
@@ -481,6 +489,7 @@ void GameScene::Build(const SceneData& data) {
     BuildCurrencies(data, canvas);
     BuildTutorial(data, canvas);
     BuildSettings(data, canvas);
+    BuildBonus(data, canvas);
     BuildMessages(data, canvas);
 }
 

@@ -7,8 +7,9 @@
 #include "ads/OpeningAd.h"
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
-#include "engagement/TutorialManager.h"
+#include "engagement/BonusManager.h"
 #include "engagement/MissionItems.h"
+#include "engagement/TutorialManager.h"
 #include "engagement/MoreCashManager.h"
 #include "engagement/UIMissionManager.h"
 #include "progression/CocaManager.h"
@@ -208,7 +209,8 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
                                                      &boostRowLayout, &moreCashLayout,
                                                      &offlineLayout, &diamondShopLayout, &cocaExchangeLayout,
                                                      &tutorialLayout, &settingsLayout, &languageLayout,
-                                                     &languageRowLayout, &missionsLayout, &missionRowLayout})
+                                                     &languageRowLayout, &missionsLayout, &missionRowLayout,
+                                                     &bonusLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -275,6 +277,8 @@ SceneData SceneData::Load() {
     if (std::filesystem::exists(engine::DataPath("missions.json"))) data.missions = MissionTable::Load();
     if (Layout::Exists("missions")) data.missionsLayout = Layout::Load("missions", UIMissionManager::Schema());
     if (Layout::Exists("mission_row")) data.missionRowLayout = Layout::Load("mission_row", MissionItems::Schema());
+    if (std::filesystem::exists(engine::DataPath("bonus.json"))) data.bonus = BonusData::Load();
+    if (Layout::Exists("bonus")) data.bonusLayout = Layout::Load("bonus", BonusManager::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

@@ -4,6 +4,7 @@
 #include "board/GameActionManager.h"
 #include "board/GameManager.h"
 #include "board/GemFx.h"
+#include "engagement/BonusManager.h"
 #include "engagement/MissionManagerExtension.h"
 #include "engagement/TutorialManagerExtension.h"
 #include "engine/core/GameObject.h"
@@ -25,10 +26,10 @@ void GameManager::PostCompletedHowToPlay() { TutorialManagerExtension::PostCompl
 
 void GameManager::ExecuteHowToPlay() { TutorialManagerExtension::ExecuteTutorial(this, TutorialId::HowToPlayGame); }
 
-// The bonus controller is not in the scene yet: until it is, this call has nobody to
-// reach and does nothing.
-
-bool GameManager::IsBonusPickUp(engine::Vector3 /*point*/) { return false; }
+bool GameManager::IsBonusPickUp(engine::Vector3 point) {
+    BonusManager* bonus = BonusManager::Instance();
+    return bonus && bonus->PostPositionBonusCoins(point.x, point.y, point.z);
+}
 
 void GameManager::PostMissionMerge() { MissionManagerExtension::PostMissionEvent(this, MissionId::Merge); }
 

@@ -315,6 +315,21 @@ def fx():
     write("fx/burst", 128, s)
 
 
+# The bonus ship that drifts over the track; the offer's picture sits in its dome and
+# the currency badge on its right flank, both drawn by the game on top.
+def bonus_ship():
+    s = '<ellipse cx="96" cy="128" rx="46" ry="8" fill="#000000" fill-opacity="0.18"/>\n'
+    s += f'<ellipse cx="96" cy="50" rx="42" ry="40" fill="#bfefff" fill-opacity="0.85" stroke="{INK}" stroke-width="5"/>\n'
+    s += '<ellipse cx="80" cy="32" rx="12" ry="7" fill="#ffffff" fill-opacity="0.7" transform="rotate(-30 80 32)"/>\n'
+    s += f'<ellipse cx="96" cy="102" rx="52" ry="12" fill="#5b4bc4" stroke="{INK}" stroke-width="5"/>\n'
+    s += f'<ellipse cx="96" cy="86" rx="90" ry="24" fill="#8e7dff" stroke="{INK}" stroke-width="5"/>\n'
+    s += '<ellipse cx="96" cy="80" rx="74" ry="10" fill="#b7acff"/>\n'
+    for k in range(7):
+        x = 30 + k * 22
+        s += f'<circle cx="{x}" cy="{92 - abs(k - 3) * 2}" r="6" fill="{GOLD}" stroke="{INK}" stroke-width="3"/>\n'
+    write("fx/ufo", 0, s, width=192, height=144)
+
+
 # Interface.
 def ui():
     s = ('<path d="M52,118 L52,60 Q52,50 60,50 Q68,50 68,60 L68,20 Q68,10 76,10 Q84,10 84,20 L84,62 '
@@ -629,6 +644,7 @@ if __name__ == "__main__":
     level_badges()
     track()
     fx()
+    bonus_ship()
     ui()
     settings_art()
     start_screens()
