@@ -448,7 +448,9 @@ TEST(BonusSceneTest, TheItemShowsTheOffersPictureAndTheCurrencyItPays) {
         ASSERT_GE(SecondsUntilShown(game, 1), 0);
         EXPECT_EQ(Bonus().icon_reward->sprite.name, c.picture);
         EXPECT_EQ(Bonus().icon_currency->gameObject()->activeSelf(), c.currency != nullptr);
-        if (c.currency) EXPECT_EQ(Bonus().icon_currency->sprite.name, c.currency);
+        if (c.currency) {
+            EXPECT_EQ(Bonus().icon_currency->sprite.name, c.currency);
+        }
         EXPECT_EQ(Bonus().label_value_get->text(), c.amount);
     }
 }
