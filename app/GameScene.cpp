@@ -18,6 +18,7 @@
 #include "engagement/MoreCashManager.h"
 #include "engagement/UIMessageManager.h"
 #include "engagement/UIMoreCashHub.h"
+#include "engagement/WheelLuckyManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -346,6 +347,12 @@ void BuildCurrencies(const SceneData& data, GameObject* canvas) {
     if (data.cocaExchangeLayout) CocaManager::Build(canvas->transform(), *data.cocaExchangeLayout, data.diamonds->CocaExchange);
 }
 
+// The lucky wheel's panel (hidden until the HUD's wheel button opens it).
+void BuildWheelLucky(const SceneData& data, GameObject* canvas) {
+    if (!data.wheel || !data.wheelLayout) return;
+    WheelLuckyManager::Build(canvas->transform(), *data.wheelLayout, &*data.wheel);
+}
+
 // The message layer over every panel; it also shows the platform's toasts, so a scene
 // with it needs no plain toast drawer.
 void BuildMessages(const SceneData& data, GameObject* canvas) {
@@ -426,6 +433,7 @@ void GameScene::Build(const SceneData& data) {
     BuildMoreCash(data, canvas);
     BuildOffline(data, canvas);
     BuildCurrencies(data, canvas);
+    BuildWheelLucky(data, canvas);
     BuildMessages(data, canvas);
 }
 

@@ -8,6 +8,7 @@
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
 #include "engagement/MoreCashManager.h"
+#include "engagement/WheelLuckyManager.h"
 #include "progression/CocaManager.h"
 #include "progression/DiamondManager.h"
 #include "frame/PoolEnums.h"
@@ -192,7 +193,7 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
     for (const std::optional<Layout>* layout : {&hud, &levelUpLayout, &unlockLayout, &freeCarLayout, &toastLayout,
                                                      &openingAdLayout, &loadingLayout, &speedUpLayout, &boostLayout,
                                                      &boostRowLayout, &moreCashLayout,
-                                                     &offlineLayout, &diamondShopLayout, &cocaExchangeLayout})
+                                                     &offlineLayout, &diamondShopLayout, &cocaExchangeLayout, &wheelLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -250,6 +251,8 @@ SceneData SceneData::Load() {
     if (std::filesystem::exists(engine::DataPath("diamonds.json"))) data.diamonds = DiamondsData::Load();
     if (Layout::Exists("diamond_shop")) data.diamondShopLayout = Layout::Load("diamond_shop", DiamondManager::Schema());
     if (Layout::Exists("coca_exchange")) data.cocaExchangeLayout = Layout::Load("coca_exchange", CocaManager::Schema());
+    if (std::filesystem::exists(engine::DataPath("wheel.json"))) data.wheel = WheelLuckyData::Load();
+    if (Layout::Exists("wheel")) data.wheelLayout = Layout::Load("wheel", WheelLuckyManager::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

@@ -19,6 +19,7 @@
 #include "board/RandomReward.h"
 #include "engine/data/DataLoader.h"
 #include "engagement/UIMessageManager.h"
+#include "engagement/WheelLuckyData.h"
 #include "engine/math/Vector3.h"
 #include "frame/CurrencyImage.h"
 #include "frame/RewardIcon.h"
@@ -108,13 +109,15 @@ struct SceneData {
     std::optional<Layout> offlineLayout;               // data/layouts/offline.json
     std::optional<DiamondsData> diamonds;              // data/diamonds.json, when shipped
     std::optional<Layout> diamondShopLayout, cocaExchangeLayout;  // data/layouts/diamond_shop.json, coca_exchange.json
+    std::optional<WheelLuckyData> wheel;               // data/wheel.json, when shipped
+    std::optional<Layout> wheelLayout;                 // data/layouts/wheel.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 
     // Every shipped layout of the scenes' panels and widgets (HUD, shop, level-up,
     // unlock, free car, more cash, toast, the message layer, opening screen, loading
     // screen, speed-up, boosts and their rows, welcome back, diamond shop, coca
-    // exchange), each file once, in no particular order.
+    // exchange, lucky wheel), each file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.
