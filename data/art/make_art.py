@@ -463,14 +463,16 @@ def lucky_wheel():
 
     # The glow behind the reward: soft gold rays fading out from the middle.
     s = ('<defs><radialGradient id="glow" cx="0.5" cy="0.5" r="0.5">'
-         '<stop offset="0" stop-color="#fff4b8" stop-opacity="0.95"/>'
+         '<stop offset="0" stop-color="#fff4b8" stop-opacity="1"/>'
+         '<stop offset="0.3" stop-color="#ffe89a" stop-opacity="1"/>'
          '<stop offset="0.55" stop-color="#ffd54a" stop-opacity="0.55"/>'
          '<stop offset="1" stop-color="#ffd54a" stop-opacity="0"/></radialGradient></defs>\n')
     for k in range(12):
         s += (f'<polygon points="128,128 {128 + 124 * math.cos(math.radians(k * 30 - 6)):.1f},'
               f'{128 + 124 * math.sin(math.radians(k * 30 - 6)):.1f} {128 + 124 * math.cos(math.radians(k * 30 + 6)):.1f},'
-              f'{128 + 124 * math.sin(math.radians(k * 30 + 6)):.1f}" fill="#ffe27a" fill-opacity="0.45"/>\n')
+              f'{128 + 124 * math.sin(math.radians(k * 30 + 6)):.1f}" fill="#ffe27a" fill-opacity="0.7"/>\n')
     s += '<circle cx="128" cy="128" r="124" fill="url(#glow)"/>\n'
+    s += '<circle cx="128" cy="128" r="44" fill="#fff1a8"/>\n'
     write("ui/wheel_glow", 256, s)
 
 
