@@ -387,4 +387,18 @@ TEST(WheelSceneTest, BoxesWonOnAFullBoardWaitForAFreeCell) {
     EXPECT_EQ(PlayerData::LoadPref(WheelLuckyManager::KeyBoxesWaiting, -1), kBoxes - 1);
 }
 
+// The HUD's wheel icon turns while a spin waits and rests upright with none.
+TEST(WheelSceneTest, TheHudIconTurnsOnlyWhileATurnIsHeld) {
+    for (const int turns : {0, 1, 3}) {
+        SCOPED_TRACE(std::to_string(turns) + " turns");
+        GameHarness game(Player(0, [turns] { WithTurns(turns, Helper::GetUtcTimeString()); }));
+        game.RunSeconds(1);
+        const float angle = UIGameManager::Instance()->transform_icon_lucky_wheel->transform()->localEulerAngles().z;
+        if (turns == 0)
+            EXPECT_FLOAT_EQ(angle, 0);
+        else
+            EXPECT_GT(std::fabs(angle), 10) << angle;
+    }
+}
+
 }  // namespace
