@@ -24,6 +24,7 @@
 #include "engagement/UIMissionManager.h"
 #include "engagement/UIMessageManager.h"
 #include "engagement/UIMoreCashHub.h"
+#include "engagement/WheelLuckyManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -383,6 +384,12 @@ void BuildBonus(const SceneData& data, GameObject* canvas) {
     BonusManager::Build(canvas->transform(), *data.bonusLayout, &*data.bonus);
 }
 
+// The lucky wheel's panel (hidden until the HUD's wheel button opens it).
+void BuildWheelLucky(const SceneData& data, GameObject* canvas) {
+    if (!data.wheel || !data.wheelLayout) return;
+    WheelLuckyManager::Build(canvas->transform(), *data.wheelLayout, &*data.wheel);
+}
+
 // The message layer over every panel; it also shows the platform's toasts, so a scene
 // with it needs no plain toast drawer.
 void BuildMessages(const SceneData& data, GameObject* canvas) {
@@ -490,6 +497,7 @@ void GameScene::Build(const SceneData& data) {
     BuildTutorial(data, canvas);
     BuildSettings(data, canvas);
     BuildBonus(data, canvas);
+    BuildWheelLucky(data, canvas);
     BuildMessages(data, canvas);
 }
 

@@ -12,6 +12,7 @@
 #include "engagement/TutorialManager.h"
 #include "engagement/MoreCashManager.h"
 #include "engagement/UIMissionManager.h"
+#include "engagement/WheelLuckyManager.h"
 #include "progression/CocaManager.h"
 #include "progression/DiamondManager.h"
 #include "frame/PoolEnums.h"
@@ -210,7 +211,8 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
                                                      &offlineLayout, &diamondShopLayout, &cocaExchangeLayout,
                                                      &tutorialLayout, &settingsLayout, &languageLayout,
                                                      &languageRowLayout, &missionsLayout, &missionRowLayout,
-                                                     &bonusLayout})
+                                                     &bonusLayout, &offlineLayout, &diamondShopLayout,
+                                                     &cocaExchangeLayout, &wheelLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -279,6 +281,8 @@ SceneData SceneData::Load() {
     if (Layout::Exists("mission_row")) data.missionRowLayout = Layout::Load("mission_row", MissionItems::Schema());
     if (std::filesystem::exists(engine::DataPath("bonus.json"))) data.bonus = BonusData::Load();
     if (Layout::Exists("bonus")) data.bonusLayout = Layout::Load("bonus", BonusManager::Schema());
+    if (std::filesystem::exists(engine::DataPath("wheel.json"))) data.wheel = WheelLuckyData::Load();
+    if (Layout::Exists("wheel")) data.wheelLayout = Layout::Load("wheel", WheelLuckyManager::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

@@ -21,6 +21,7 @@
 #include "engagement/BonusData.h"
 #include "engagement/MissionData.h"
 #include "engagement/UIMessageManager.h"
+#include "engagement/WheelLuckyData.h"
 #include "engine/math/Vector3.h"
 #include "frame/CurrencyImage.h"
 #include "frame/RewardIcon.h"
@@ -122,6 +123,8 @@ struct SceneData {
     std::optional<Layout> missionsLayout, missionRowLayout;  // data/layouts/missions.json, mission_row.json
     std::optional<BonusData> bonus;                    // data/bonus.json, when shipped
     std::optional<Layout> bonusLayout;                 // data/layouts/bonus.json
+    std::optional<WheelLuckyData> wheel;               // data/wheel.json, when shipped
+    std::optional<Layout> wheelLayout;                 // data/layouts/wheel.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 
@@ -129,7 +132,7 @@ struct SceneData {
     // unlock, free car, more cash, toast, the message layer, opening screen, loading
     // screen, speed-up, boosts and their rows, welcome back, diamond shop, coca
     // exchange, tutorial, settings, language panel and its rows, missions and their
-    // rows, bonus offer), each file once, in no particular order.
+    // rows, bonus offer, lucky wheel), each file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.

@@ -164,12 +164,20 @@ void UIGameManager::SetStateFxSpeedUp(bool on) { SetPlaying(FxSpeedUp, on); }
 void UIGameManager::SetStateMoreCash(bool on) { SetPlaying(FxMultiCoins, on); }
 void UIGameManager::SetStateFxXCoins(bool on) { SetPlaying(FxX5Coins, on); }
 
+// A turn is waiting: besides its clip the icon turns slowly, round and round.
 void UIGameManager::EnableLuckyWheel() {
     if (engine::ClipAnimation* animation = animation_control_icon_lucky_wheel.get())
         animation->Play(animation_clip_icon_lucky_wheel);
+    engine::GameObject* icon = transform_icon_lucky_wheel.get();
+    if (!icon || iconTurning_.IsActive()) return;
+    iconTurning_ = engine::Tween::LocalRotate(icon->transform(), {0, 0, -360}, kWheelIconTurnSeconds)
+                       .SetEase(engine::Ease::Linear)
+                       .SetLoops(-1);
 }
 
 void UIGameManager::DisableLuckyWheel() {
+    iconTurning_.Kill();
+    iconTurning_ = {};
     if (engine::GameObject* icon = transform_icon_lucky_wheel.get()) icon->transform()->SetLocalEulerAngles({0, 0, 0});
     if (engine::ClipAnimation* animation = animation_control_icon_lucky_wheel.get()) animation->Stop();
 }

@@ -15,6 +15,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
+#include "engine/tween/TweenHandle.h"
 #include "frame/ActionParam.h"
 #include "frame/Singleton.h"
 
@@ -39,6 +40,7 @@ public:
     static constexpr float kShakeStrength = 0.2f;
     static constexpr int kShakeVibrations = 10;
     static constexpr float kShakeRandomness = 90;       // degrees
+    static constexpr float kWheelIconTurnSeconds = 6;   // one turn of the waiting wheel icon
     // The HUD's top bar element (kept out of the display's cut-out); others measure it.
     static constexpr std::string_view kTopBar = "TopBar";
 
@@ -185,4 +187,5 @@ private:
     void RecordTouchButton(const char* name);
 
     bool listening_ = false;
+    engine::TweenHandle iconTurning_;  // the wheel icon's turn while a spin waits
 };

@@ -4,6 +4,7 @@
 #include "engagement/MessageManagerExtension.h"
 #include "engagement/MoreCashManager.h"
 #include "engagement/TutorialManagerExtension.h"
+#include "engagement/WheelLuckyManager.h"
 #include "engine/core/Log.h"
 #include "frame/ApplicationManager.h"
 #include "frame/GameConfig.h"
@@ -81,7 +82,10 @@ void UIGameManager::OpenWheelLucky() {
     if (!BeginButton("find_wheel_lucky")) return;
     ApplicationManager* application = ApplicationManager::Instance();
     if (application && application->AlertLevelRequire(GameConfig::UnlockLuckyWheelLevel)) return;
-    OpenAbsentPanel("WheelLuckyManager");
+    if (WheelLuckyManager* wheel = WheelLuckyManager::Instance())
+        wheel->EnableWheelLuckyManager();
+    else
+        OpenAbsentPanel("WheelLuckyManager");
 }
 
 void UIGameManager::OpenMission() {

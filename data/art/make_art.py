@@ -555,6 +555,62 @@ def flags():
     write("ui/flag_gb", 0, s + frame, width=W, height=H)
 
 
+def lucky_wheel():
+    # The lucky wheel's face: equal slices running clockwise from the top, so the
+    # slice at index i lies under the pointer when the wheel has turned through
+    # (i + 0.5) slices; light colours under the slice pictures, a gold rim with bulbs.
+    c, r = 256, 222
+    colors = ["#ffe27a", "#a9ddff", "#b7eb9a", "#ffc2d6"]
+    s = f'<circle cx="{c}" cy="{c + 6}" r="248" fill="{SHADE}" fill-opacity="0.18"/>\n'
+    s += f'<circle cx="{c}" cy="{c}" r="248" fill="{GOLD_DARK}" stroke="{INK}" stroke-width="8"/>\n'
+    s += f'<circle cx="{c}" cy="{c}" r="236" fill="{GOLD}"/>\n'
+    n = len(colors)
+    for k in range(n):
+        # Angles as the game measures them (counter-clockwise from +x), y flipped for SVG.
+        a0 = math.radians(90 - k * 360.0 / n)
+        a1 = math.radians(90 - (k + 1) * 360.0 / n)
+        x0, y0 = c + r * math.cos(a0), c - r * math.sin(a0)
+        x1, y1 = c + r * math.cos(a1), c - r * math.sin(a1)
+        s += (f'<path d="M{c},{c} L{x0:.1f},{y0:.1f} A{r},{r} 0 0 1 {x1:.1f},{y1:.1f} Z" fill="{colors[k]}" '
+              f'stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n')
+    for k in range(16):
+        a = math.radians(k * 22.5)
+        s += (f'<circle cx="{c + 236 * math.cos(a):.1f}" cy="{c + 236 * math.sin(a):.1f}" r="7" fill="{WHITE}" '
+              f'stroke="{INK}" stroke-width="2"/>\n')
+    s += f'<circle cx="{c}" cy="{c}" r="{r}" fill="none" stroke="{INK}" stroke-width="6"/>\n'
+    s += f'<circle cx="{c}" cy="{c}" r="34" fill="{GOLD}" stroke="{INK}" stroke-width="6"/>\n'
+    s += f'<circle cx="{c}" cy="{c}" r="14" fill="{WHITE}" stroke="{INK}" stroke-width="4"/>\n'
+    write("ui/wheel_face", 512, s)
+
+    # The fixed pointer over the top of the wheel, its tip pointing down.
+    s = (f'<path d="M64,124 L22,40 Q18,8 64,6 Q110,8 106,40 Z" fill="#ff5a5a" stroke="{INK}" stroke-width="6" '
+         f'stroke-linejoin="round"/>\n<circle cx="64" cy="40" r="14" fill="{WHITE}" stroke="{INK}" stroke-width="4"/>\n')
+    write("ui/wheel_pointer", 128, s)
+
+    # The reward card: a cream card in a gold frame, plain in its lower part for texts.
+    s = gradient("card", "#fffaf0", "#fff0d6")
+    s += f'<rect x="10" y="18" width="492" height="490" rx="44" fill="{SHADE}" fill-opacity="0.2"/>\n'
+    s += f'<rect x="6" y="6" width="492" height="490" rx="44" fill="{GOLD}" stroke="{INK}" stroke-width="8"/>\n'
+    s += f'<rect x="30" y="30" width="444" height="442" rx="30" fill="url(#card)" stroke="{GOLD_DARK}" stroke-width="6"/>\n'
+    for x, y in ((58, 58), (446, 58), (58, 444), (446, 444)):
+        s += f'<polygon points="{star_points(x, y, 16, 7)}" fill="{GOLD}" stroke="{GOLD_DARK}" stroke-width="2"/>\n'
+    write("ui/reward_card", 512, s)
+
+    # The glow behind the reward: soft gold rays fading out from the middle.
+    s = ('<defs><radialGradient id="glow" cx="0.5" cy="0.5" r="0.5">'
+         '<stop offset="0" stop-color="#fff4b8" stop-opacity="1"/>'
+         '<stop offset="0.3" stop-color="#ffe89a" stop-opacity="1"/>'
+         '<stop offset="0.55" stop-color="#ffd54a" stop-opacity="0.55"/>'
+         '<stop offset="1" stop-color="#ffd54a" stop-opacity="0"/></radialGradient></defs>\n')
+    for k in range(12):
+        s += (f'<polygon points="128,128 {128 + 124 * math.cos(math.radians(k * 30 - 6)):.1f},'
+              f'{128 + 124 * math.sin(math.radians(k * 30 - 6)):.1f} {128 + 124 * math.cos(math.radians(k * 30 + 6)):.1f},'
+              f'{128 + 124 * math.sin(math.radians(k * 30 + 6)):.1f}" fill="#ffe27a" fill-opacity="0.7"/>\n')
+    s += '<circle cx="128" cy="128" r="124" fill="url(#glow)"/>\n'
+    s += '<circle cx="128" cy="128" r="44" fill="#fff1a8"/>\n'
+    write("ui/wheel_glow", 256, s)
+
+
 def start_screens():
     # The backdrop of the first scenes and the loading screen, 540 x 960 like the
     # screen: sky with clouds and hills over a road whose asphalt carries the white
@@ -647,5 +703,6 @@ if __name__ == "__main__":
     bonus_ship()
     ui()
     settings_art()
+    lucky_wheel()
     start_screens()
     tutorial()
