@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "board/GameManager.h"
+#include "engagement/UIMissionManager.h"
 #include "engagement/WheelLuckyManager.h"
 #include "engagement/MessageManager.h"
 #include "engine/core/GameObject.h"
@@ -184,15 +185,15 @@ TEST(UIGameManagerSceneTest, LockedPanelsNameTheLevelTheyNeed) {
     EXPECT_EQ(scene.LastAlert(), "Reach level 3 to unlock this!");
     EXPECT_EQ(scene.ButtonSounds(), 3);
 
-    // At level 3 the level no longer stops them: the wheel opens its panel; the mission
-    // panel is not in the game yet, which is what the player is told instead.
+    // At level 3 the level no longer stops them: each opens its panel.
     PlayerData::Level = 3;
     scene.game.Tap(scene.At(scene.Hud().transform_icon_lucky_wheel));
     ASSERT_NE(WheelLuckyManager::Instance(), nullptr);
     EXPECT_TRUE(WheelLuckyManager::Instance()->IsOpen());
     WheelLuckyManager::Instance()->DisableWheelLuckyManager();
     scene.game.Tap(scene.At("Mission"));
-    EXPECT_EQ(scene.LastAlert(), "Coming soon!");
+    ASSERT_NE(UIMissionManager::Instance(), nullptr);
+    EXPECT_TRUE(UIMissionManager::Instance()->IsOpen());
 }
 
 TEST(UIGameManagerSceneTest, LockedHudIgnoresPanelButtonsButStillSellsCars) {
