@@ -11,11 +11,15 @@
 #include "app/ScriptCommands.h"
 #include "board/GameManager.h"
 #include "board/NodeComponent.h"
+#include "engagement/BonusManager.h"
 #include "engagement/MessageManager.h"
+#include "engagement/MissionManager.h"
 #include "engagement/MoreCashManager.h"
 #include "engagement/TutorialManager.h"
 #include "engagement/TutorialManagerExtension.h"
 #include "engagement/UIMessageManager.h"
+#include "engagement/UIMissionManager.h"
+#include "engagement/WheelLuckyManager.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -201,6 +205,76 @@ bool TakeABoost(ScenePointer& pointer, engine::HeadlessBackend& backend) {
     return false;
 }
 
+// What the reward chaser took in one run, for the summary.
+struct RewardsTaken {
+    int missions = 0, bonuses = 0, spins = 0;
+};
+RewardsTaken gTaken;
+
+// A completed mission: the mission button, then the claim button of each complete row.
+bool ClaimMissions(ScenePointer& pointer) {
+    MissionManager* missions = MissionManager::Instance();
+    UIGameManager* hud = UIGameManager::Instance();
+    if (!missions || !hud || PlayerData::Level < GameConfig::UnlockMissionLevel || !missions->IsHaveMissionCompleted())
+        return false;
+    hud->OpenMission();
+    UIMissionManager* panel = UIMissionManager::Instance();
+    if (!panel || !panel->IsOpen()) return false;
+    for (int id = 1; id < MissionEnums::GetSize(); ++id) {
+        engine::Vector3 claim;
+        if (missions->IsClaimable(id) && panel->ClaimButtonPoint(id, claim)) {
+            pointer.Tap(claim);
+            ++gTaken.missions;
+        }
+    }
+    if (panel->IsOpen()) panel->Close();
+    return true;
+}
+
+// A spin of the wheel for a video (or a video already watched), its card tapped to pay.
+bool SpinTheWheel(ScenePointer& pointer, engine::HeadlessBackend& backend) {
+    WheelLuckyManager* wheel = WheelLuckyManager::Instance();
+    UIGameManager* hud = UIGameManager::Instance();
+    if (!wheel || !hud || PlayerData::Level < GameConfig::UnlockLuckyWheelLevel || wheel->TurnsLeft() <= 0) return false;
+    if (!wheel->HasAdTicket() && !AdManagerExtension::IsRewardVideoAvailable(nullptr)) return false;
+    hud->OpenWheelLucky();
+    if (!wheel->IsOpen()) return false;
+    const bool ticket = wheel->HasAdTicket();
+    pointer.Tap(wheel->GetPositionSpinButton());
+    if (!ticket) WatchTheVideo(pointer, backend);
+    if (wheel->IsSpinning()) ++gTaken.spins;
+    // The wheel turns frame by frame, then the card grows in.
+    for (int i = 0; i < 60 && wheel->IsSpinning() && !wheel->IsRewardReady(); ++i) backend.RunSeconds(0.5);
+    if (wheel->IsRewardReady()) pointer.Tap(wheel->GetPositionReward());
+    backend.RunSeconds(0.5);
+    if (wheel->IsOpen() && !wheel->IsSpinning()) pointer.Tap(wheel->GetPositionClose());
+    return true;
+}
+
+// The drifting bonus: a tap on it; an offer that asks for a video is watched when one is
+// to be had, else closed.
+bool TakeTheBonus(ScenePointer& pointer, engine::HeadlessBackend& backend) {
+    BonusManager* bonus = BonusManager::Instance();
+    if (!bonus || !bonus->IsTappable() || bonus->IsOpen()) return false;
+    pointer.Tap(bonus->GetPositionBonusCoins());
+    const int claimsBefore = gTaken.bonuses++;
+    if (!bonus->IsOpen()) return true;
+    if (AdManagerExtension::IsRewardVideoAvailable(nullptr) && bonus->button_watch_ads) {
+        pointer.Tap(bonus->button_watch_ads->transform()->position());
+        WatchTheVideo(pointer, backend);
+    }
+    if (bonus->IsOpen() && bonus->button_close) {
+        pointer.Tap(bonus->button_close->transform()->position());
+        gTaken.bonuses = claimsBefore;  // refused: nothing taken
+    }
+    return true;
+}
+
+// One reward a player who chases them would take now; true when one was taken.
+bool TakeAReward(ScenePointer& pointer, engine::HeadlessBackend& backend) {
+    return ClaimMissions(pointer) || TakeTheBonus(pointer, backend) || SpinTheWheel(pointer, backend);
+}
+
 // The welcome-back panel: seven times the offer for a video when there is one.
 void CollectOffline(OfflineManager& offline, ScenePointer& pointer, engine::HeadlessBackend& backend) {
     UIOfflineManager* panel = offline._UiOfflineManager.get();
@@ -309,6 +383,7 @@ void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double sec
     double nextAway = options.awayEvery > 0 ? start + options.awayEvery : end + 1;
     int shownLevel = PlayerData::Level;
     int shownCar = PlayerData::LastLevelUnlocked;
+    gTaken = {};
     while (world.time().unscaledTime < end && !backend.stopRequested()) {
         GameManager* board = GameManager::Instance();
         if (!board) return;
@@ -344,7 +419,9 @@ void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double sec
                     std::fprintf(out, "autoplay: %7.1f min  away for an hour\n", (world.time().unscaledTime - start) / 60);
                 continue;
             }
-            if (!(options.boosts && TakeABoost(pointer, backend))) {
+            const bool tookOne =
+                (options.rewards && TakeAReward(pointer, backend)) || (options.boosts && TakeABoost(pointer, backend));
+            if (!tookOne) {
                 Move move = NextMove(*board, GameConfig::_MaxLevelItem);
                 switch (move.gesture) {
                     case Gesture::Tap: pointer.Tap(board->GetPositionWithIndex(move.from.x, move.from.y)); break;
@@ -374,6 +451,9 @@ void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double sec
             std::fprintf(out, "autoplay: %7.1f min  car level %d\n", minutes, shownCar);
         }
     }
+    if (out && options.rewards)
+        std::fprintf(out, "autoplay: missions claimed %d, bonus offers taken %d, wheel spins %d\n", gTaken.missions,
+                     gTaken.bonuses, gTaken.spins);
 }
 
 }  // namespace carmerge

@@ -28,6 +28,9 @@ struct AutoPlayOptions {
     // Also watches the videos for speed-up, more cash and the free diamonds whenever they
     // are to be had, spends diamonds on speed-up, and takes the welcome-back video.
     bool boosts = false;
+    // Also claims completed missions, taps the drifting bonus (watching its video offers)
+    // and spins the lucky wheel for videos, each through its buttons.
+    bool rewards = false;
     // Seconds of play between two absences of an hour (0: never leaves). Leaving pauses
     // the game, moves the run's clock an hour on and starts the game scene anew.
     double awayEvery = 0;

@@ -58,6 +58,8 @@ const std::map<std::string, VerbArguments>& Verbs() {
         {"autoplay-shop", {{kSecondsRule}, {1}}},
         {"autoplay-boosts", {{kSecondsRule, kSecondsRule}, {1, 2}}},
         {"autoplay-shop-boosts", {{kSecondsRule, kSecondsRule}, {1, 2}}},
+        {"autoplay-rewards", {{kSecondsRule, kSecondsRule}, {1, 2}}},
+        {"autoplay-shop-rewards", {{kSecondsRule, kSecondsRule}, {1, 2}}},
         {"free-car", {{}, {0}}},
         {"watch-ad", {{}, {0}}},
     };
@@ -353,7 +355,9 @@ bool RunScriptCommand(const ScriptCommand& c, engine::World& world, engine::Head
         }
         AutoPlayOptions options;
         options.buyer = verb.find("shop") != std::string::npos ? AutoBuyer::Shop : AutoBuyer::QuickBuy;
-        options.boosts = verb.find("boosts") != std::string::npos;
+        // A player who chases rewards uses every boost too.
+        options.rewards = verb.find("rewards") != std::string::npos;
+        options.boosts = options.rewards || verb.find("boosts") != std::string::npos;
         constexpr double kHourOfPlay = 3600;
         if (options.boosts) options.awayEvery = c.args.size() > 1 ? std::max(1.0, c.args[1]) : kHourOfPlay;
         AutoPlay(world, backend, std::max(0.0, c.args[0]), options, out);

@@ -27,6 +27,10 @@
 //                      more cash and the free diamonds whenever these are to be had, spend
 //                      diamonds on speed-up, take the welcome-back video, and after each
 //                      A seconds of play (default an hour) leave the game for an hour
+//   autoplay-rewards S [A], autoplay-shop-rewards S [A]
+//                      the boosts players, who also claim completed missions, tap the
+//                      drifting bonus (watching its video offers) and spin the lucky
+//                      wheel for a video whenever a turn is held
 //   free-car           press the HUD's quick-buy button while the coins do not cover
 //                      the car, which opens the free-car offer, then its watch button;
 //                      refused when the coins cover the car or no video comes

@@ -167,7 +167,7 @@ TEST(CommandLineTest, HelpListsEveryOptionItReads) {
                                "--script", "--script-file", "--data-dir", "--data-root", "--seed", "--set", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command : {"coins", "give", "buy", "track", "merge", "tap", "trash", "wait", "tutorial-done", "tutorial-play", "autoplay", "autoplay-shop",
-                                "autoplay-boosts", "autoplay-shop-boosts", "free-car", "watch-ad"})
+                                "autoplay-boosts", "autoplay-shop-boosts", "autoplay-rewards", "autoplay-shop-rewards", "free-car", "watch-ad"})
         EXPECT_NE(usage.find(command), std::string::npos) << command;
 }
 
@@ -315,6 +315,31 @@ TEST_F(HeadlessRunTest, BoostedPlayerWatchesTheVideosAndIsPaidForTheHourAway) {
     const double toLevel5 = MinutesTo(out, "player level 5");
     ASSERT_GE(toLevel5, 0) << out;
     EXPECT_LE(toLevel5, 15) << out;
+}
+
+// A player who chases every reward: missions claimed on their panel, the drifting bonus
+// tapped (its video offers watched), the wheel spun for videos, all through the buttons.
+TEST_F(HeadlessRunTest, RewardChaserClaimsMissionsTakesBonusesAndSpinsTheWheel) {
+    CommandLineOptions options;
+    options.seconds = 620;
+    options.every = 0;
+    options.script = "autoplay-shop-rewards 600";
+    std::string out, err;
+    ASSERT_EQ(Run(options, out, err), 0) << err;
+    const std::size_t at = out.find("autoplay: missions claimed ");
+    ASSERT_NE(at, std::string::npos) << out;
+    int missions = 0, bonuses = 0, spins = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "autoplay: missions claimed %d, bonus offers taken %d, wheel spins %d",
+                          &missions, &bonuses, &spins),
+              3)
+        << out;
+    EXPECT_GT(missions, 0) << out;
+    EXPECT_GT(bonuses, 5) << out;  // one every half minute or so
+    EXPECT_GT(spins, 0) << out;
+
+    std::ifstream journal(root_ / "store" / "analytics.jsonl");
+    const std::string events((std::istreambuf_iterator<char>(journal)), {});
+    EXPECT_NE(events.find("free_bonus_cash_reward"), std::string::npos);
 }
 
 TEST_F(HeadlessRunTest, BrokenDataStopsTheRunNamingFileAndField) {
