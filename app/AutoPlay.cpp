@@ -419,8 +419,9 @@ void AutoPlay(engine::World& world, engine::HeadlessBackend& backend, double sec
                     std::fprintf(out, "autoplay: %7.1f min  away for an hour\n", (world.time().unscaledTime - start) / 60);
                 continue;
             }
+            // Boosts first: speed-up and more cash pay more than any reward a video buys.
             const bool tookOne =
-                (options.rewards && TakeAReward(pointer, backend)) || (options.boosts && TakeABoost(pointer, backend));
+                (options.boosts && TakeABoost(pointer, backend)) || (options.rewards && TakeAReward(pointer, backend));
             if (!tookOne) {
                 Move move = NextMove(*board, GameConfig::_MaxLevelItem);
                 switch (move.gesture) {
