@@ -279,8 +279,13 @@ void ApplicationManager::AddMultiRewardCoins(int time) {
 
 void ApplicationManager::OpenUrlStore() {
     const std::string pattern = engine::Services::Settings().GetString("store_link", kDefaultStoreLink);
-    engine::Services::Links().Open(
-        StringExtensions::Format(pattern, engine::Services::Device().ApplicationIdentifier()));
+    OpenUrl(StringExtensions::Format(pattern, engine::Services::Device().ApplicationIdentifier()));
+}
+
+bool ApplicationManager::OpenUrl(const std::string& url) {
+    if (engine::Services::Links().Open(url)) return true;
+    MessageManagerExtension::ShowMessage(this, ApplicationLanguage::Text_description_link_failed);
+    return false;
 }
 
 void ApplicationManager::ClearPlayerData() { engine::Services::Preferences().DeleteAll(); }

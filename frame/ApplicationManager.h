@@ -117,6 +117,9 @@ public:
     // Opens the store page: the setting "store_link" with "{0}" replaced by the
     // application identifier.
     void OpenUrlStore();
+    // Opens url in the system's handler; when it cannot, the player is told why nothing
+    // opened (a toast in the player's language).
+    bool OpenUrl(const std::string& url);
     // Deletes every entry of the engine's preferences (not the player document).
     void ClearPlayerData();
 

@@ -153,6 +153,7 @@ const TextField kTextFields[] = {
     TEXT_FIELD(Text_description_update_android),
     TEXT_FIELD(Text_description_reward_needs_whole_video),
     TEXT_FIELD(Text_description_more_cash_full),
+    TEXT_FIELD(Text_description_link_failed),
 };
 #undef TEXT_FIELD
 

@@ -188,7 +188,10 @@ void UISettingManager::OpenPage(const std::string& address) {
         MessageManagerExtension::ShowMessage(this, ApplicationLanguage::Text_description_coming_soon);
         return;
     }
-    engine::Services::Links().Open(address);
+    if (ApplicationManager* application = ApplicationManager::Instance())
+        application->OpenUrl(address);
+    else
+        engine::Services::Links().Open(address);
 }
 
 void UISettingManager::OpenAccount() {

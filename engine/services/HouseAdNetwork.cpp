@@ -277,7 +277,10 @@ void HouseAdNetwork::CloseFullScreen() {
 }
 
 void HouseAdNetwork::OpenLink(const AdCreative& creative) const {
-    if (!Services::Links().Open(creative.link)) Log().warn("House ads: could not open {}", creative.link);
+    if (!Services::Links().Open(creative.link)) {
+        Log().warn("House ads: could not open {}", creative.link);
+        Services::Toasts().Show(kLinkFailedText, 0);
+    }
 }
 
 void HouseAdNetwork::DropBanner() {

@@ -55,6 +55,8 @@ struct HouseAdSettings {
 
 class HouseAdNetwork final : public IAdNetwork {
 public:
+    // What the ad says when its link does not open (the ad's own text, like its count-down).
+    static constexpr const char* kLinkFailedText = "This link cannot be opened.";
     static constexpr const char* kOverlayName = "AdOverlay";
     static constexpr const char* kCloseName = "AdClose";
     static constexpr const char* kCallToActionName = "AdCallToAction";

@@ -104,7 +104,10 @@ class NativeAdClick final : public Component {
 public:
     std::string link;
     void Open() const {
-        if (!Services::Links().Open(link)) Log().warn("House ads: could not open {}", link);
+        if (!Services::Links().Open(link)) {
+            Log().warn("House ads: could not open {}", link);
+            Services::Toasts().Show(HouseAdNetwork::kLinkFailedText, 0);
+        }
     }
 };
 

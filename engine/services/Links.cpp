@@ -23,17 +23,9 @@ bool DesktopLinks::IsSafeLink(const std::string& url) {
     return true;
 }
 
-namespace {
-
-// The player pressed something that should have opened a page: say why nothing opened.
-void TellThePlayer(const std::string& text) { Services::Toasts().Show(text, 0); }
-
-}  // namespace
-
 bool DesktopLinks::Open(const std::string& url) {
     if (!IsSafeLink(url)) {
         Log().error("Links: refused to open '{}'", url);
-        TellThePlayer("This link cannot be opened.");
         return false;
     }
     std::string program = opener_;
@@ -43,7 +35,6 @@ bool DesktopLinks::Open(const std::string& url) {
     const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {
         Log().error("Links: cannot start {}: {}", opener_, std::strerror(error));
-        TellThePlayer("No program to open " + url + " was found.");
         return false;
     }
     // The opener returns quickly; waiting on a side thread keeps the frame free and

@@ -9,7 +9,8 @@ namespace engine {
 class ILinks {
 public:
     virtual ~ILinks() = default;
-    // Hands url to the system; false (and logged) when it could not be handed over.
+    // Hands url to the system; false (and logged) when it could not be handed over. The
+    // caller tells the player, in the player's language.
     virtual bool Open(const std::string& url) = 0;
 };
 

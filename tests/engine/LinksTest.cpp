@@ -72,9 +72,8 @@ TEST_F(DesktopLinksTest, RefusesLinksAnOpenerCouldMisreadAndMissingOpeners) {
     engine::DesktopLinks missing((dir_ / "no-such-opener").string());
     EXPECT_FALSE(missing.Open("https://example.test/"));
     EXPECT_TRUE(log.Contains("Links: cannot start"));
-    // Each failure reaches the player, not only the log.
-    ASSERT_EQ(toasts->shown.size(), 5u);
-    EXPECT_NE(toasts->shown.back().text.find("https://example.test/"), std::string::npos);
+    // The caller tells the player, in the player's language; the engine has no words.
+    EXPECT_TRUE(toasts->shown.empty());
     engine::Services::Reset();
 }
 

@@ -215,6 +215,15 @@ TEST(SettingsPanelTest, RateAndPageButtonsOpenTheirAddressesAndTheAccountSaysItI
             ++rateTouches;
     EXPECT_EQ(rateTouches, 1);
 
+    // A page the system cannot open: the player is told, in the game's language.
+    links->answer = false;
+    TapSettings(game, "ButtonTwitterFanpage");
+    game.RunFrames(2);
+    ASSERT_NE(MessageManager::Instance(), nullptr);
+    EXPECT_EQ(MessageManager::Instance()->ShownMessage(), ApplicationLanguage::Text_description_link_failed);
+    EXPECT_FALSE(ApplicationLanguage::Text_description_link_failed.empty());
+    links->answer = true;
+
     links->opened.clear();
     TapSettings(game, "ButtonAccount");
     game.RunFrames(2);
