@@ -29,11 +29,9 @@ using sdltest::Rgb;
 bool Violet(Rgb c) { return c.b > c.g + 40 && c.r > c.g + 10; }
 bool DiamondBlue(Rgb c) { return c.b > c.r + 60 && c.g > c.r + 30; }
 
-TEST(BonusPanelSdlTest, TheShipFliesInTheSkyAndItsOfferOpensOverADarkenedGame) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::filesystem::path dir = sdltest::ScreenshotFolder();
-    std::filesystem::create_directories(dir);
+class BonusPanelSdlTest : public sdltest::OffscreenTest {};
+
+TEST_F(BonusPanelSdlTest, TheShipFliesInTheSkyAndItsOfferOpensOverADarkenedGame) {
 
     carmerge::testing::HarnessOptions options;
     options.completeFirstTutorial = true;
@@ -58,14 +56,14 @@ TEST(BonusPanelSdlTest, TheShipFliesInTheSkyAndItsOfferOpensOverADarkenedGame) {
     const engine::SdlRenderer& drawer = backend.renderer();
     backend.RunFrame(1.0 / 60);
     const Vector3 ship = bonus.GetPositionBonusCoins();
-    const auto closedFile = dir / "bonus-ship.png";
+    const auto closedFile = dir_ / "bonus-ship.png";
     ASSERT_TRUE(backend.SaveScreenshot(closedFile));
 
     game.Tap(bonus.GetPositionBonusCoins());
     ASSERT_TRUE(bonus.IsOpen());
     game.RunSeconds(0.5);
     backend.RunFrame(1.0 / 60);
-    const auto openFile = dir / "bonus-offer.png";
+    const auto openFile = dir_ / "bonus-offer.png";
     ASSERT_TRUE(backend.SaveScreenshot(openFile));
 
     Picture closed(closedFile), shot(openFile);
@@ -94,11 +92,7 @@ TEST(BonusPanelSdlTest, TheShipFliesInTheSkyAndItsOfferOpensOverADarkenedGame) {
         EXPECT_LT(Brightness(now), Brightness(was) / 2 + 10) << was << " -> " << now;
     }
 
-    // The docs picture is replaced only on request, so a test run leaves the checkout clean.
-    if (!HasFailure() && std::getenv("CARMERGE_UPDATE_DOCS")) {
-        const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / "bonus_offer.png";
-        std::filesystem::copy_file(openFile, docs, std::filesystem::copy_options::overwrite_existing);
-    }
+    sdltest::UpdateDocsPicture(openFile, "bonus_offer.png");
 }
 
 }  // namespace

@@ -23,16 +23,10 @@ using sdltest::Near;
 using sdltest::Picture;
 using sdltest::Rgb;
 
-class MessageLayerSdlTest : public ::testing::Test {
+class MessageLayerSdlTest : public sdltest::OffscreenTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::filesystem::create_directories(dir_);
-    }
     static engine::Vector3 Where(const engine::GameObject* object) { return object->transform()->position(); }
 
-    std::filesystem::path dir_ = sdltest::ScreenshotFolder();
 };
 
 

@@ -30,15 +30,7 @@ constexpr int kMerge = static_cast<int>(MissionId::Merge);
 constexpr int kTap = static_cast<int>(MissionId::TapOnItem);
 constexpr int kBox = static_cast<int>(MissionId::TapOnBox);
 
-class MissionPanelSdlTest : public testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::filesystem::create_directories(dir_);
-    }
-    std::filesystem::path dir_ = sdltest::ScreenshotFolder();
-};
+class MissionPanelSdlTest : public sdltest::OffscreenTest {};
 
 TEST_F(MissionPanelSdlTest, RowsShowTheirProgressAndTheCompleteOneIsFull) {
     carmerge::testing::HarnessOptions options;
@@ -98,10 +90,7 @@ TEST_F(MissionPanelSdlTest, RowsShowTheirProgressAndTheCompleteOneIsFull) {
     }
     EXPECT_EQ(panel.ListedRow(kMerge)->_ValueMission->text(), "5/5");
 
-    if (!HasFailure() && std::getenv("CARMERGE_UPDATE_DOCS")) {
-        const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / "missions_panel.png";
-        std::filesystem::copy_file(file, docs, std::filesystem::copy_options::overwrite_existing);
-    }
+    sdltest::UpdateDocsPicture(file, "missions_panel.png");
 }
 
 }  // namespace

@@ -26,15 +26,7 @@ using sdltest::Rgb;
 
 bool Greenish(Rgb c) { return c.g > c.r + 30 && c.g > c.b + 10; }
 
-class MoreCashPanelSdlTest : public testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::filesystem::create_directories(dir_);
-    }
-    std::filesystem::path dir_ = sdltest::ScreenshotFolder();
-};
+class MoreCashPanelSdlTest : public sdltest::OffscreenTest {};
 
 TEST_F(MoreCashPanelSdlTest, TheBarShowsTheTimeLeftAndTheWatchButtonLocksOnceTheBoostIsFull) {
     carmerge::testing::HarnessOptions options;

@@ -26,11 +26,9 @@ using sdltest::Rgb;
 // The face's slice colours in wheel order (data/art/make_art.py).
 constexpr Rgb kSliceColours[] = {{0xff, 0xe2, 0x7a}, {0xa9, 0xdd, 0xff}, {0xb7, 0xeb, 0x9a}, {0xff, 0xc2, 0xd6}};
 
-TEST(WheelPanelSdlTest, TheTurningWheelCarriesEverySliceToItsAngle) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::filesystem::path dir = sdltest::ScreenshotFolder();
-    std::filesystem::create_directories(dir);
+class WheelPanelSdlTest : public sdltest::OffscreenTest {};
+
+TEST_F(WheelPanelSdlTest, TheTurningWheelCarriesEverySliceToItsAngle) {
 
     carmerge::testing::HarnessOptions options;
     options.completeFirstTutorial = true;
@@ -56,7 +54,7 @@ TEST(WheelPanelSdlTest, TheTurningWheelCarriesEverySliceToItsAngle) {
     game.RunFrames(50);  // well into the turn
     const UIWheelLucky& panel = *wheel->_UiWheelLucky;
     ASSERT_TRUE(panel.IsTurning());
-    const auto file = dir / "wheel-mid-spin.png";
+    const auto file = dir_ / "wheel-mid-spin.png";
     ASSERT_TRUE(backend.SaveScreenshot(file));
 
     Picture shot(file);
@@ -84,10 +82,7 @@ TEST(WheelPanelSdlTest, TheTurningWheelCarriesEverySliceToItsAngle) {
     EXPECT_GT(sdltest::Count(shot, drawer, pointer, 0.2f, 0.2f, [](Rgb c) { return c.r > 200 && c.g < 130 && c.b < 130; }),
               50);
 
-    if (!HasFailure() && std::getenv("CARMERGE_UPDATE_DOCS")) {
-        const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / "wheel_mid_spin.png";
-        std::filesystem::copy_file(file, docs, std::filesystem::copy_options::overwrite_existing);
-    }
+    sdltest::UpdateDocsPicture(file, "wheel_mid_spin.png");
 }
 
 }  // namespace

@@ -36,13 +36,8 @@ using sdltest::Picture;
 using sdltest::Rgb;
 using namespace std::chrono_literals;
 
-class OfflineSdlTest : public ::testing::Test {
+class OfflineSdlTest : public sdltest::OffscreenTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::filesystem::create_directories(dir_);
-    }
 
     static void PushWindowEvent(engine::SdlBackend& backend, Uint8 what) {
         SDL_Event event{};
@@ -71,7 +66,6 @@ protected:
         return file;
     }
 
-    std::filesystem::path dir_ = sdltest::ScreenshotFolder();
 };
 
 
@@ -186,11 +180,7 @@ TEST_F(OfflineSdlTest, TheWelcomeBackPanelDrawsTheOfferAndItsButtonsOverADarkene
         EXPECT_LT(Brightness(now), Brightness(was) / 2 + 10) << was << " -> " << now;
     }
 
-    // The docs picture is replaced only on request, so a test run leaves the checkout clean.
-    if (!HasFailure() && std::getenv("CARMERGE_UPDATE_DOCS")) {
-        const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / "screenshot-welcome-back.png";
-        std::filesystem::copy_file(open, docs, std::filesystem::copy_options::overwrite_existing);
-    }
+    sdltest::UpdateDocsPicture(open, "screenshot-welcome-back.png");
 }
 
 }  // namespace

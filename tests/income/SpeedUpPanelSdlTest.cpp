@@ -30,11 +30,9 @@ using sdltest::Rgb;
 bool White(Rgb c) { return sdltest::Near(c, {255, 255, 255}, 30); }
 
 
-TEST(SpeedUpPanelSdlTest, TheDialogDrawsItsButtonsAndTheBarOfTheTimeLeftOverADarkenedGame) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::filesystem::path dir = sdltest::ScreenshotFolder();
-    std::filesystem::create_directories(dir);
+class SpeedUpPanelSdlTest : public sdltest::OffscreenTest {};
+
+TEST_F(SpeedUpPanelSdlTest, TheDialogDrawsItsButtonsAndTheBarOfTheTimeLeftOverADarkenedGame) {
 
     carmerge::testing::HarnessOptions options;
     options.completeFirstTutorial = true;
@@ -52,7 +50,7 @@ TEST(SpeedUpPanelSdlTest, TheDialogDrawsItsButtonsAndTheBarOfTheTimeLeftOverADar
     window.hidden = true;
     engine::SdlBackend backend(game.World(), window);
     const engine::SdlRenderer& drawer = backend.renderer();
-    const auto closedFile = dir / "speed-up-closed.png";
+    const auto closedFile = dir_ / "speed-up-closed.png";
     ASSERT_TRUE(backend.SaveScreenshot(closedFile));
 
     game.Tap(UIGameManager::Instance()->transform_speed_up_button->transform()->position());
@@ -61,7 +59,7 @@ TEST(SpeedUpPanelSdlTest, TheDialogDrawsItsButtonsAndTheBarOfTheTimeLeftOverADar
     game.Tap(speedUp->_ButtonDiamonds->transform()->position());
     game.Tap(speedUp->_ButtonDiamonds->transform()->position());
     game.RunSeconds(0.5);  // the tap effects settle
-    const auto openFile = dir / "speed-up-panel.png";
+    const auto openFile = dir_ / "speed-up-panel.png";
     ASSERT_TRUE(backend.SaveScreenshot(openFile));
 
     Picture closed(closedFile), shot(openFile);
@@ -93,11 +91,7 @@ TEST(SpeedUpPanelSdlTest, TheDialogDrawsItsButtonsAndTheBarOfTheTimeLeftOverADar
         EXPECT_LT(Brightness(now), Brightness(was) / 2 + 10) << was << " -> " << now;
     }
 
-    // The docs picture is replaced only on request, so a test run leaves the checkout clean.
-    if (!HasFailure() && std::getenv("CARMERGE_UPDATE_DOCS")) {
-        const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / "screenshot-speed-up.png";
-        std::filesystem::copy_file(openFile, docs, std::filesystem::copy_options::overwrite_existing);
-    }
+    sdltest::UpdateDocsPicture(openFile, "screenshot-speed-up.png");
 }
 
 }  // namespace

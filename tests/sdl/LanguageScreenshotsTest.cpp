@@ -47,16 +47,7 @@ bool Same(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
     return true;
 }
 
-class LanguageScreenshotsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::filesystem::create_directories(dir_);
-    }
-
-    std::filesystem::path dir_ = sdltest::ScreenshotFolder();
-};
+class LanguageScreenshotsTest : public sdltest::OffscreenTest {};
 
 TEST_F(LanguageScreenshotsTest, TheShopShowsEachLanguagesOwnTexts) {
     struct Shot {
@@ -118,12 +109,7 @@ TEST_F(LanguageScreenshotsTest, TheShopShowsEachLanguagesOwnTexts) {
     }
 
     // The docs pictures are replaced only on request, so a test run leaves the checkout clean.
-    if (!HasFailure() && std::getenv("CARMERGE_UPDATE_DOCS")) {
-        for (const auto& [code, shot] : shots) {
-            const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / shot.file.filename();
-            std::filesystem::copy_file(shot.file, docs, std::filesystem::copy_options::overwrite_existing);
-        }
-    }
+    for (const auto& [code, shot] : shots) sdltest::UpdateDocsPicture(shot.file, shot.file.filename());
 }
 
 }  // namespace

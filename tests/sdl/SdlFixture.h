@@ -34,6 +34,26 @@ inline std::filesystem::path ScreenshotFolder() {
     return std::filesystem::path(CARMERGE_BINARY_DIR) / "screenshots";
 }
 
+// A test of the game drawn on SDL's offscreen driver, silent, with its screenshot folder.
+class OffscreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::filesystem::create_directories(dir_);
+    }
+
+    std::filesystem::path dir_ = ScreenshotFolder();
+};
+
+// The docs picture docs/<name> is replaced by `shot` only on request (CARMERGE_UPDATE_DOCS)
+// and only by a test that passed, so a test run leaves the checkout clean.
+inline void UpdateDocsPicture(const std::filesystem::path& shot, const std::filesystem::path& name) {
+    if (::testing::Test::HasFailure() || !std::getenv("CARMERGE_UPDATE_DOCS")) return;
+    const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / name;
+    std::filesystem::copy_file(shot, docs, std::filesystem::copy_options::overwrite_existing);
+}
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };

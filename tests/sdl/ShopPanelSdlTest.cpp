@@ -32,13 +32,8 @@ using sdltest::Rgb;
 
 bool Paint(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 70; }
 
-class ShopPanelSdlTest : public ::testing::Test {
+class ShopPanelSdlTest : public sdltest::OffscreenTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::filesystem::create_directories(dir_);
-    }
 
     // A player who met seven car levels and can pay any coin price; the scene builder
     // makes the shop's panels.
@@ -57,7 +52,6 @@ protected:
         return file;
     }
 
-    std::filesystem::path dir_ = sdltest::ScreenshotFolder();
 };
 
 TEST_F(ShopPanelSdlTest, TheCarPanelDrawsTheCarTheButtonsAndTheBarsOverADarkenedGame) {
@@ -109,11 +103,7 @@ TEST_F(ShopPanelSdlTest, TheCarPanelDrawsTheCarTheButtonsAndTheBarsOverADarkened
         EXPECT_LT(Brightness(now), Brightness(was) / 2 + 10) << was << " -> " << now;
     }
 
-    // The docs picture is replaced only on request, so a test run leaves the checkout clean.
-    if (!HasFailure() && std::getenv("CARMERGE_UPDATE_DOCS")) {
-        const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / "screenshot-shop.png";
-        std::filesystem::copy_file(open, docs, std::filesystem::copy_options::overwrite_existing);
-    }
+    sdltest::UpdateDocsPicture(open, "screenshot-shop.png");
 }
 
 TEST_F(ShopPanelSdlTest, TheUpgradePanelDrawsOneRowPerEquipmentWithItsIconAndButton) {

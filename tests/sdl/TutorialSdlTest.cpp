@@ -30,11 +30,9 @@ bool Red(Rgb c) { return c.r > 170 && c.g < 130 && c.b < 130; }
 
 Vector3 At(const engine::GameObject& object) { return object.transform()->position(); }
 
-TEST(TutorialSdlTest, AFreshStartShowsTheFirstMessageOverTheDarkenedGame) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::filesystem::path dir = sdltest::ScreenshotFolder();
-    std::filesystem::create_directories(dir);
+class TutorialSdlTest : public sdltest::OffscreenTest {};
+
+TEST_F(TutorialSdlTest, AFreshStartShowsTheFirstMessageOverTheDarkenedGame) {
 
     carmerge::testing::HarnessOptions options;
     options.completeFirstTutorial = false;
@@ -46,10 +44,10 @@ TEST(TutorialSdlTest, AFreshStartShowsTheFirstMessageOverTheDarkenedGame) {
     TutorialManager* tutorial = TutorialManager::Instance();
     ASSERT_NE(tutorial, nullptr);
 
-    const auto first = dir / "tutorial-first-frame.png";
+    const auto first = dir_ / "tutorial-first-frame.png";
     ASSERT_TRUE(backend.SaveScreenshot(first));
     ASSERT_TRUE(game.RunUntil([&] { return tutorial->IsWaitingForPlayer(); }, 4));
-    const auto message = dir / "tutorial-first-message.png";
+    const auto message = dir_ / "tutorial-first-message.png";
     ASSERT_TRUE(backend.SaveScreenshot(message));
 
     Picture before(first), shot(message);
@@ -70,11 +68,7 @@ TEST(TutorialSdlTest, AFreshStartShowsTheFirstMessageOverTheDarkenedGame) {
         EXPECT_LT(Brightness(now), Brightness(was) / 2 + 10) << was << " -> " << now;
     }
 
-    // The docs picture is replaced only on request, so a test run leaves the checkout clean.
-    if (!HasFailure() && std::getenv("CARMERGE_UPDATE_DOCS")) {
-        const auto docs = std::filesystem::path(CARMERGE_SOURCE_DIR) / "docs" / "tutorial_first_message.png";
-        std::filesystem::copy_file(message, docs, std::filesystem::copy_options::overwrite_existing);
-    }
+    sdltest::UpdateDocsPicture(message, "tutorial_first_message.png");
 }
 
 }  // namespace
