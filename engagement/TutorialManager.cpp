@@ -16,6 +16,9 @@ constexpr float kPressScale = 0.82f;
 constexpr float kPressPulseSeconds = 0.3f;
 constexpr float kNormalScale = 1.08f;
 constexpr float kNormalPulseSeconds = 0.5f;
+// Below this height (world units) the hand would hang off the bottom of the screen, so it
+// points down from above instead: the buttons along the bottom edge.
+constexpr float kPointFromAboveBelowY = -6.5f;
 
 }  // namespace
 
@@ -80,6 +83,10 @@ void TutorialManager::ShowHand(engine::Vector3 position, const std::string& clip
         engine::Transform* t = picture->transform();
         engine::Tween::Kill(t);
         t->SetLocalScale({1, 1, 1});
+        const bool fromAbove = position.y < kPointFromAboveBelowY;
+        t->SetLocalPosition({hand_picture_offset_.x, fromAbove ? -hand_picture_offset_.y : hand_picture_offset_.y,
+                             hand_picture_offset_.z});
+        if (auto* sprite = picture->GetComponent<engine::SpriteRenderer>()) sprite->flipY = fromAbove;
         engine::Tween::Scale(t, pressing ? kPressScale : kNormalScale, pressing ? kPressPulseSeconds : kNormalPulseSeconds)
             .SetEase(engine::Ease::InOutSine)
             .SetLoops(-1, engine::LoopType::Yoyo);

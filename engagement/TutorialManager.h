@@ -157,4 +157,5 @@ private:
     bool waiting_for_player_ = false;
     bool hand_moving_ = false;
     engine::Vector3 hand_start_, hand_end_;
+    engine::Vector3 hand_picture_offset_;  // the picture's place under the fingertip, as laid out
 };

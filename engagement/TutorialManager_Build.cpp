@@ -40,6 +40,8 @@ TutorialManager* TutorialManager::Build(engine::Transform* parent, const Layout&
     manager->_TextMessageDisplay = built.Widget<engine::Text>("TextMessage");
     manager->_TransformHand = built.Object("Hand");
     manager->_HandPicture = built.Object("HandPicture");
+    if (engine::GameObject* picture = built.Object("HandPicture"))
+        manager->hand_picture_offset_ = picture->transform()->localPosition();
     if (engine::GameObject* hand = built.Object("Hand")) {
         auto* animation = hand->AddComponent<engine::ClipAnimation>();
         animation->length = kHandClipSeconds;
