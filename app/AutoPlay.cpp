@@ -257,16 +257,13 @@ bool TakeTheBonus(ScenePointer& pointer, engine::HeadlessBackend& backend) {
     BonusManager* bonus = BonusManager::Instance();
     if (!bonus || !bonus->IsTappable() || bonus->IsOpen()) return false;
     pointer.Tap(bonus->GetPositionBonusCoins());
-    const int claimsBefore = gTaken.bonuses++;
-    if (!bonus->IsOpen()) return true;
-    if (AdManagerExtension::IsRewardVideoAvailable(nullptr) && bonus->button_watch_ads) {
+    if (bonus->IsOpen() && AdManagerExtension::IsRewardVideoAvailable(nullptr) && bonus->button_watch_ads) {
         pointer.Tap(bonus->button_watch_ads->transform()->position());
         WatchTheVideo(pointer, backend);
     }
-    if (bonus->IsOpen() && bonus->button_close) {
-        pointer.Tap(bonus->button_close->transform()->position());
-        gTaken.bonuses = claimsBefore;  // refused: nothing taken
-    }
+    if (bonus->IsOpen() && bonus->button_close) pointer.Tap(bonus->button_close->transform()->position());
+    // A claimed offer takes the item away for its cool-down; a refused one leaves it.
+    if (!bonus->IsTappable()) ++gTaken.bonuses;
     return true;
 }
 
