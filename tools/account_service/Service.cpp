@@ -192,6 +192,9 @@ int AccountService::Start() {
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     server_->set_payload_max_length(options_.maxBodyBytes);
     server_->set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; without this a kept-alive client
+    // waits out the peer's delayed acknowledgement on every request.
+    server_->set_tcp_nodelay(true);
     server_->set_read_timeout(5, 0);
     server_->set_write_timeout(5, 0);
     Routes();
