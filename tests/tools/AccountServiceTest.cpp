@@ -368,6 +368,11 @@ TEST_F(AccountServiceTest, SignedPageShowsTheBalanceAndSendsQzLinks) {
     EXPECT_EQ(res->status, 200);
     EXPECT_NE(res->body.find("id=\"balance\">50<"), std::string::npos) << res->body;
     EXPECT_NE(res->body.find("qz://closeWindow"), std::string::npos);
+    // A blocked account takes no payout, even from a page opened before.
+    ASSERT_TRUE(service->Records().SetBlocked(user, true));
+    res = Form(kExchange, "session=" + SessionOf(product) + "&amount=25&account=p%40mail.example");
+    EXPECT_EQ(CodeOfPage(res->body), 3002);
+    ASSERT_TRUE(service->Records().SetBlocked(user, false));
     // An expired page takes no more exchanges.
     now += 3600;
     res = Form(kExchange, "session=" + SessionOf(product) + "&amount=25&account=p%40mail.example");
