@@ -206,7 +206,17 @@ int AccountService::Start() {
             throw std::runtime_error("cannot bind " + options_.host + ":" + std::to_string(options_.port));
         port_ = options_.port;
     }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        listenEnded_ = true;
+    });
+    // A stop that came before the loop started would be lost, so Start returns only
+    // once the server runs (or its loop has already given up).
+    while (!server_->is_running() && !listenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!server_->is_running()) {
+        thread_.join();
+        throw std::runtime_error("the server did not start");
+    }
     spdlog::info("account service on {}://{}:{}", Tls() ? "https" : "http", options_.host, port_);
     return port_;
 }

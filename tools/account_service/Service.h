@@ -2,6 +2,7 @@
 // The reference account service: the signed API of the game's account client, the
 // account pages with their "qz" links, a GeoIP answer, remote settings, push messages
 // and an analytics collector, over HTTP or HTTPS on cpp-httplib.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<Store> store_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    std::atomic<bool> listenEnded_{false};
     int port_ = 0;
     std::mutex sessionsMutex_;
     std::map<std::string, PageSession> sessions_;
