@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +24,7 @@ constexpr const char* kHtml = "text/html; charset=utf-8";
 // A single change or exchange above this is refused: it keeps micro-unit sums far from
 // the 64-bit limit.
 constexpr double kMaxAmount = 1e9;
+constexpr std::size_t kMaxPageSessions = 10000;
 
 int HttpStatus(Code code) {
     switch (code) {
@@ -337,6 +339,11 @@ std::string AccountService::NewPageSession(const std::string& userId, const std:
     std::string token = RandomHex(16);
     std::lock_guard lock(sessionsMutex_);
     if (sessions_.size() > 1000) std::erase_if(sessions_, [now](const auto& kv) { return kv.second.expires < now; });
+    // A flood of page loads cannot grow the table without bound: the oldest page goes.
+    if (sessions_.size() >= kMaxPageSessions)
+        sessions_.erase(std::min_element(sessions_.begin(), sessions_.end(), [](const auto& a, const auto& b) {
+            return a.second.expires < b.second.expires;
+        }));
     sessions_[token] = PageSession{userId, dataKey, now + options_.pageSessionSeconds};
     return token;
 }
