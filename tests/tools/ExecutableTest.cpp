@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 #include <vector>
 
@@ -142,6 +144,35 @@ TEST_F(ExecutableTest, ServesHttpsWithTheGivenCertificate) {
     auto none = plain.Get("/remote/settings");
     EXPECT_TRUE(!none || none->status != 200);
     EXPECT_EQ(child.Stop(SIGTERM), 0);
+}
+
+TEST_F(ExecutableTest, WithExitWithParentItStopsWhenItsStarterEnds) {
+    // A shell starts the service in the background and ends a moment later.
+    std::string command = std::string("sh -c '") + ACCOUNT_SERVICE_EXECUTABLE +
+                          " --exit-with-parent --app-key k --app-secret s --port 0 --db " + Path("orphan.db") +
+                          " 2>/dev/null & echo pid:$!; sleep 1'";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    int port = 0;
+    pid_t pid = 0;
+    char line[64];
+    while ((!port || !pid) && fgets(line, sizeof line, out)) {
+        std::string text = line;
+        if (text.rfind("pid:", 0) == 0) pid = std::stoi(text.substr(4));
+        else port = std::stoi(text);
+    }
+    ASSERT_GT(pid, 0);
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    EXPECT_TRUE(client.Get("/remote/settings"));
+    pclose(out);
+    bool stopped = false;
+    for (int i = 0; i < 100 && !stopped; ++i) {
+        stopped = kill(pid, 0) != 0;
+        if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!stopped) kill(pid, SIGKILL);
+    EXPECT_TRUE(stopped);
 }
 
 TEST_F(ExecutableTest, BlocksAnAccountFromTheCommandLine) {
