@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 #include "tools/account_service/Protocol.h"
 
 namespace account {
@@ -171,11 +173,40 @@ Store::Store(const std::string& path) {
         sqlite3_close(db_);
         throw;
     }
+    if (path != ":memory:" && !path.empty()) {
+        Exec("PRAGMA wal_autocheckpoint=0");
+        checkpointer_ = std::thread([this, path] { CheckpointLoop(path); });
+    }
 }
 
 Store::~Store() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
     statements_.clear();
     sqlite3_close(db_);
+}
+
+void Store::CheckpointLoop(std::string path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+        checkpointWake_.wait_for(lock, std::chrono::milliseconds(500));
+        lock.unlock();
+        // PASSIVE copies what no reader holds and never blocks the writer.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+    lock.unlock();
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close(db);
 }
 
 void Store::Exec(const char* sql) {

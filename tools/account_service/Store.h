@@ -5,7 +5,9 @@
 // transaction per change. Amounts are whole micro-units, so sums stay exact.
 #include <cstdint>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -120,6 +122,13 @@ private:
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
+    // Checkpoints run on a connection and thread of their own, so a commit never waits
+    // for the WAL to be copied back (that wait was the tail of the latency).
+    void CheckpointLoop(std::string path);
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 };
 
 }  // namespace account
