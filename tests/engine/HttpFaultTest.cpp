@@ -9,6 +9,10 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -133,6 +137,39 @@ private:
     X509* cert_ = nullptr;
     EVP_PKEY* key_ = nullptr;
     std::string pem_;
+};
+
+// A loopback port whose queue of connections is full and never taken from, so a new
+// connection is never completed: the connect time-out's case.
+class FullBacklog {
+public:
+    FullBacklog() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 0);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        for (int& fd : fillers_) {
+            fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            ::fcntl(fd, F_SETFL, O_NONBLOCK);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ~FullBacklog() {
+        for (int fd : fillers_) ::close(fd);
+        ::close(listener_);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/ok"; }
+
+private:
+    int listener_ = -1;
+    int fillers_[3] = {-1, -1, -1};
+    int port_ = 0;
 };
 
 // What the caller saw, and how many frames ran while it waited.
@@ -260,11 +297,16 @@ protected:
     }
     void TearDown() override { hold_.Release(); }
 
+    // Limits loose enough for a loaded machine, except where a case tightens them.
     HttpClientOptions Options() const {
         HttpClientOptions options;
-        options.timeoutSeconds = 0.5;
-        options.connectTimeoutSeconds = 0.5;
+        options.timeoutSeconds = 5;
+        options.connectTimeoutSeconds = 5;
         options.maxBodyBytes = kBound;
+        return options;
+    }
+    static HttpClientOptions Impatient(HttpClientOptions options) {
+        options.timeoutSeconds = 0.5;
         return options;
     }
 
@@ -288,9 +330,16 @@ TEST_F(HttpFaultTest, EveryFaultEndsInTheFailurePathOnceWithoutHoldingUpTheFrame
         std::function<HttpClientOptions(HttpClientOptions)> adjust = [](HttpClientOptions o) { return o; };
     };
     const std::string otherHost = other_.Url("http", "/steal");
+    const FullBacklog backlog;
     const Case cases[] = {
         {"service down", [&] { return downUrl_; }, ""},
-        {"hanging past the time-out", [&] { return plain_.Url("http", "/hang"); }, "timed out"},
+        {"hanging past the time-out", [&] { return plain_.Url("http", "/hang"); }, "timed out", Impatient},
+        {"a peer that never takes the connection", [&] { return backlog.Url(); }, "Failed to connect",
+         [](HttpClientOptions o) {
+             o.timeoutSeconds = 60;  // beyond the loop's patience: only the connect limit can end it in time
+             o.connectTimeoutSeconds = 0.5;
+             return o;
+         }},
         {"500", [&] { return plain_.Url("http", "/500"); }, "status 500"},
         {"200 with a malformed body", [&] { return plain_.Url("http", "/malformed"); }, "malformed answer"},
         {"a body far above the bound", [&] { return plain_.Url("http", "/huge"); }, "larger than 65536 bytes"},
@@ -329,7 +378,7 @@ TEST_F(HttpFaultTest, EveryFaultEndsInTheFailurePathOnceWithoutHoldingUpTheFrame
 }
 
 TEST_F(HttpFaultTest, AHangingPeerLetsManyFramesRunUntilTheTimeOut) {
-    CurlHttpClient http(Options());  // the request leaves its time-out to the client's default
+    CurlHttpClient http(Impatient(Options()));  // the request leaves its time-out to the client's default
     const auto started = std::chrono::steady_clock::now();
     const Outcome outcome = RunFrames(http, Get(plain_.Url("http", "/hang")));
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
