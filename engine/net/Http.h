@@ -7,7 +7,7 @@
 // a time limit, an answer's body a size limit, and a redirect is followed only to the
 // same scheme, host and port: anything else ends as a failed response.
 //
-//   CurlHttpClient http;
+//   CurlHttpClient http(HttpClientOptions::FromSettings(settings));
 //   HttpRequest post;
 //   post.method = "POST"; post.url = url; post.body = json;
 //   http.Send(post, [](const HttpResponse& r) { if (r.IsSuccess()) ...; });

@@ -15,7 +15,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -326,7 +328,7 @@ TEST_F(HttpFaultTest, EveryFaultEndsInTheFailurePathOnceWithoutHoldingUpTheFrame
     struct Case {
         const char* name;
         std::function<std::string()> url;
-        std::string why;  // part of the reason the caller is given
+        std::string why;  // part of the reason the caller is given, in lower case
         std::function<HttpClientOptions(HttpClientOptions)> adjust = [](HttpClientOptions o) { return o; };
     };
     const std::string otherHost = other_.Url("http", "/steal");
@@ -334,7 +336,7 @@ TEST_F(HttpFaultTest, EveryFaultEndsInTheFailurePathOnceWithoutHoldingUpTheFrame
     const Case cases[] = {
         {"service down", [&] { return downUrl_; }, ""},
         {"hanging past the time-out", [&] { return plain_.Url("http", "/hang"); }, "timed out", Impatient},
-        {"a peer that never takes the connection", [&] { return backlog.Url(); }, "Failed to connect",
+        {"a peer that never takes the connection", [&] { return backlog.Url(); }, "connect",
          [](HttpClientOptions o) {
              o.timeoutSeconds = 60;  // beyond the loop's patience: only the connect limit can end it in time
              o.connectTimeoutSeconds = 0.5;
@@ -369,7 +371,9 @@ TEST_F(HttpFaultTest, EveryFaultEndsInTheFailurePathOnceWithoutHoldingUpTheFrame
         EXPECT_FALSE(outcome.answeredInsideSend);
         EXPECT_EQ(outcome.failures, 1);
         EXPECT_EQ(outcome.successes, 0);
-        EXPECT_NE(outcome.why.find(c.why), std::string::npos) << outcome.why;
+        std::string why = outcome.why;  // curl words some of its reasons in more than one way
+        std::transform(why.begin(), why.end(), why.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        EXPECT_NE(why.find(c.why), std::string::npos) << outcome.why;
         EXPECT_LE(outcome.response.body.size(), kBound);
         EXPECT_EQ(outcome.pendingAfter, 0u);
     }
