@@ -161,6 +161,8 @@ DesktopAnalytics::Options DesktopAnalytics::OptionsFromSettings(const Settings& 
     options.journal = dataDirectory / "analytics.jsonl";
     options.uploadUrl = settings.GetString(kUrlKey);
     if (auto bytes = settings.Find(kJournalBytesKey)) options.maxJournalBytes = *PositiveWholeNumber(*bytes);
+    // The collector may be a private service with an authority of its own.
+    if (!options.uploadUrl.empty()) options.http = std::make_unique<CurlHttpClient>(HttpClientOptions::FromSettings(settings));
     return options;
 }
 
