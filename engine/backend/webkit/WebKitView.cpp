@@ -104,6 +104,13 @@ struct WebKitView::Gtk {
         return FALSE;
     }
 
+    // Shown, the view takes the keyboard (the pages have forms), also where no window
+    // manager hands the focus over.
+    static gboolean OnMapped(GtkWidget* window, GdkEvent*, gpointer) {
+        gdk_window_focus(gtk_widget_get_window(window), GDK_CURRENT_TIME);
+        return FALSE;
+    }
+
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
         static_cast<Gtk*>(data)->owner->Hide();
         return TRUE;
@@ -128,6 +135,7 @@ WebKitView::WebKitView(HostGeometry host) : gtk_(std::make_unique<Gtk>()), host_
     g_signal_connect(gtk_->web, "load-failed", G_CALLBACK(Gtk::OnLoadFailed), gtk_.get());
     g_signal_connect(gtk_->window, "key-press-event", G_CALLBACK(Gtk::OnKeyPress), gtk_.get());
     g_signal_connect(gtk_->window, "delete-event", G_CALLBACK(Gtk::OnDelete), gtk_.get());
+    g_signal_connect(gtk_->window, "map-event", G_CALLBACK(Gtk::OnMapped), gtk_.get());
 }
 
 WebKitView::~WebKitView() {
