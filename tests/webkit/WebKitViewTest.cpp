@@ -153,6 +153,17 @@ TEST_F(WebKitViewTest, PointerClickOnTheCloseLinkReachesTheGame) {
     EXPECT_EQ(events_.size(), 1u) << "the click navigated away from the page";
 }
 
+TEST_F(WebKitViewTest, SchemeIsRegisteredWithWebKitSoAPageRequestOfItIsAMessageToo) {
+    OpenInvite();
+    // Not a navigation: only WebKit's handler of the scheme sees this request.
+    view_->RunScript("new Image().src = 'qz://sendLink?code=7&link=x';");
+    ASSERT_TRUE(RunFramesUntil([this] { return !messages_.empty(); }, 10)) << "the request never reached the game";
+    EXPECT_EQ(messages_[0].path, "sendLink");
+    EXPECT_EQ(messages_[0].Argument("code"), "7");
+    EXPECT_TRUE(view_->IsShown());
+    EXPECT_EQ(events_.size(), 1u);
+}
+
 TEST_F(WebKitViewTest, MissingPageAndRefusedConnectionAreErrors) {
     const std::string missing = site_.Url("/nowhere");
     view_->Load(missing);
