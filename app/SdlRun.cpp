@@ -18,6 +18,9 @@
 #include "engine/data/DataLoader.h"
 #include "engine/services/Services.h"
 
+// Last: it brings X11's macros (None, Always ...), which no header after it may meet.
+#include <SDL_syswm.h>
+
 namespace carmerge {
 
 namespace {
@@ -92,6 +95,11 @@ int RunSdl(const SdlRunOptions& options) {
                 engine::WebHostGeometry host{{}, logicalWidth, logicalHeight};
                 SDL_GetWindowPosition(running->window(), &host.window.x, &host.window.y);
                 SDL_GetWindowSize(running->window(), &host.window.width, &host.window.height);
+                SDL_SysWMinfo wm;
+                SDL_VERSION(&wm.version);
+                if (SDL_GetWindowWMInfo(running->window(), &wm) && wm.subsystem == SDL_SYSWM_X11) {
+                    host.nativeWindow = wm.info.x11.window;
+                }
                 return host;
             }));
         } catch (const std::runtime_error& e) {

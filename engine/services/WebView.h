@@ -36,6 +36,7 @@ struct WebRect {
 struct WebHostGeometry {
     WebRect window;
     int logicalWidth = 0, logicalHeight = 0;
+    unsigned long nativeWindow = 0;  // the window's X11 id; 0 when unknown
 };
 
 // The desktop rectangle that covers `frame` (game screen pixels, origin top-left; empty:

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -21,6 +22,9 @@
 #include "engine/input/Camera.h"
 #include "engine/services/Services.h"
 #include "tests/helpers/LoopbackPages.h"
+
+// Last: it brings X11's macros (None, Always ...), which no header after it may meet.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -59,6 +63,11 @@ protected:
             engine::WebHostGeometry host{{}, kWidth, kHeight};
             SDL_GetWindowPosition(sdl->window(), &host.window.x, &host.window.y);
             SDL_GetWindowSize(sdl->window(), &host.window.width, &host.window.height);
+            SDL_SysWMinfo wm;
+            SDL_VERSION(&wm.version);
+            if (SDL_GetWindowWMInfo(sdl->window(), &wm) && wm.subsystem == SDL_SYSWM_X11) {
+                host.nativeWindow = wm.info.x11.window;
+            }
             return host;
         });
         view_->RegisterScheme("qz");
@@ -135,6 +144,25 @@ TEST_F(WebKitViewTest, OpensOverTheGameWindowAndItsCloseLinkHidesIt) {
     RunFramesFor(0.5);
     EXPECT_EQ(events_.size(), 1u);
     EXPECT_EQ(messages_.size(), 1u);
+}
+
+TEST_F(WebKitViewTest, ViewIsTheTransientOfTheGameWindow) {
+    if (std::system("command -v xprop > /dev/null") != 0) GTEST_SKIP() << "xprop is not installed";
+    OpenInvite();
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(backend_->window(), &wm));
+    ASSERT_NE(view_->NativeWindow(), 0u);
+    const std::string command = "xprop -id " + std::to_string(view_->NativeWindow()) + " WM_TRANSIENT_FOR";
+    std::string answer;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) answer += buffer;
+        pclose(pipe);
+    }
+    char game[32];
+    std::snprintf(game, sizeof game, "0x%lx", static_cast<unsigned long>(wm.info.x11.window));
+    EXPECT_NE(answer.find(std::string("window id # ") + game), std::string::npos) << answer;
 }
 
 TEST_F(WebKitViewTest, PointerClickOnTheCloseLinkReachesTheGame) {

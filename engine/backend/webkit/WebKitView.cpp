@@ -1,5 +1,6 @@
 #include "engine/backend/webkit/WebKitView.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -27,6 +28,7 @@ struct WebKitView::Gtk {
     WebKitWebContext* context = nullptr;
     GtkWidget* window = nullptr;
     WebKitWebView* web = nullptr;
+    GdkWindow* game = nullptr;  // the host's window, once the view is its transient
     bool failed = false;  // the running load already reported its error
 
     static void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
@@ -127,7 +129,6 @@ WebKitView::WebKitView(HostGeometry host) : gtk_(std::make_unique<Gtk>()), host_
     gtk_->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_decorated(GTK_WINDOW(gtk_->window), FALSE);
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(gtk_->window), TRUE);
-    gtk_window_set_keep_above(GTK_WINDOW(gtk_->window), TRUE);
     gtk_container_add(GTK_CONTAINER(gtk_->window), GTK_WIDGET(gtk_->web));
 
     g_signal_connect(gtk_->web, "decide-policy", G_CALLBACK(Gtk::OnDecidePolicy), gtk_.get());
@@ -142,6 +143,7 @@ WebKitView::~WebKitView() {
     g_signal_handlers_disconnect_by_data(gtk_->web, gtk_.get());
     g_signal_handlers_disconnect_by_data(gtk_->window, gtk_.get());
     gtk_widget_destroy(gtk_->window);
+    if (gtk_->game) g_object_unref(gtk_->game);
     g_object_unref(gtk_->context);
     IterateGtk();
 }
@@ -165,6 +167,16 @@ void WebKitView::RegisterScheme(const std::string& scheme) {
 void WebKitView::Show() {
     WebViewBase::Show();
     Place();
+    if (!gtk_->game && !gtk_widget_get_realized(gtk_->window)) {
+        const unsigned long game = host_ ? host_().nativeWindow : 0;
+        gtk_widget_realize(gtk_->window);
+        if (game != 0) gtk_->game = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), game);
+        if (gtk_->game) {
+            gdk_window_set_transient_for(gtk_widget_get_window(gtk_->window), gtk_->game);
+        } else {
+            gtk_window_set_keep_above(GTK_WINDOW(gtk_->window), TRUE);
+        }
+    }
     gtk_widget_show_all(gtk_->window);
     gtk_window_present(GTK_WINDOW(gtk_->window));
     gtk_widget_grab_focus(GTK_WIDGET(gtk_->web));
@@ -186,6 +198,11 @@ void WebKitView::RunScript(const std::string& script) {
 }
 
 bool WebKitView::WindowVisible() const { return gtk_widget_get_visible(gtk_->window); }
+
+unsigned long WebKitView::NativeWindow() const {
+    GdkWindow* window = gtk_widget_get_window(gtk_->window);
+    return window ? gdk_x11_window_get_xid(window) : 0;
+}
 
 void WebKitView::Place() {
     const WebRect rect = PlaceOverGame(host_ ? host_() : WebHostGeometry{}, Frame());

@@ -8,6 +8,9 @@
 // one (a click on a "qz://closeWindow" link, a script setting location) is stopped
 // before it leaves the page and queued as a message; a sub-resource of that scheme is
 // answered empty. Escape (or the keyboard's back key) in the window is the back key.
+// When the host names its X11 window, the view is that window's transient, so a
+// window manager keeps it over the game (and only over the game); otherwise it is kept
+// above all windows.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +43,8 @@ public:
     WebRect Placed() const { return placed_; }
     // GTK has the window on screen.
     bool WindowVisible() const;
+    // The view's X11 window id; 0 before it was first shown.
+    unsigned long NativeWindow() const;
 
     struct Gtk;
 
