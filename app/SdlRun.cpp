@@ -4,15 +4,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+
+#include <SDL.h>
 
 #include "app/RunSignals.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlClipboard.h"
+#include "engine/backend/webkit/WebKitView.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
 #include "engine/services/Services.h"
+
+// Last: it brings X11's macros (None, Always ...), which no header after it may meet.
+#include <SDL_syswm.h>
 
 namespace carmerge {
 
@@ -34,6 +41,7 @@ struct ServicesGuard {
     ~ServicesGuard() {
         engine::Services::Install(std::make_unique<engine::NullAudio>());
         engine::Services::Install(std::make_unique<engine::MemoryClipboard>());
+        engine::Services::Install(std::unique_ptr<engine::IWebView>());
     }
 };
 
@@ -78,6 +86,26 @@ int RunSdl(const SdlRunOptions& options) {
         }
     }
     engine::SdlBackend* running = backend.get();
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!offscreen && !options.hidden && video && std::string(video) == "x11") {
+        // The pages open in a browser window kept over this one; without one they load headless.
+        try {
+            const int logicalWidth = options.width, logicalHeight = options.height;
+            engine::Services::Install(std::make_unique<engine::WebKitView>([running, logicalWidth, logicalHeight] {
+                engine::WebHostGeometry host{{}, logicalWidth, logicalHeight};
+                SDL_GetWindowPosition(running->window(), &host.window.x, &host.window.y);
+                SDL_GetWindowSize(running->window(), &host.window.width, &host.window.height);
+                SDL_SysWMinfo wm;
+                SDL_VERSION(&wm.version);
+                if (SDL_GetWindowWMInfo(running->window(), &wm) && wm.subsystem == SDL_SYSWM_X11) {
+                    host.nativeWindow = wm.info.x11.window;
+                }
+                return host;
+            }));
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "carmerge: no web view window: %s\n", e.what());
+        }
+    }
     backend->SetAfterFrame([running] {
         engine::Services::PollAll();
         // A quit signal leaves the way closing the window does.

@@ -26,6 +26,7 @@ struct Installed {
     std::unique_ptr<IClipboard> clipboard;
     std::unique_ptr<IAdNetwork> ads;
     std::unique_ptr<IAnalytics> analytics;
+    std::unique_ptr<IWebView> webView;
 };
 
 Installed& Registry() {
@@ -159,6 +160,12 @@ IAnalytics& Services::Analytics() {
     return *slot;
 }
 
+IWebView& Services::WebView() {
+    auto& slot = Registry().webView;
+    if (!slot) slot = std::make_unique<HeadlessWebView>();
+    return *slot;
+}
+
 void Services::Put(std::unique_ptr<::engine::Settings> settings) {
     Registry().settings = std::move(settings);
 }
@@ -186,12 +193,14 @@ void Services::Put(std::unique_ptr<IClipboard> clipboard) {
 
 void Services::Put(std::unique_ptr<IAdNetwork> ads) { Registry().ads = std::move(ads); }
 void Services::Put(std::unique_ptr<IAnalytics> analytics) { Registry().analytics = std::move(analytics); }
+void Services::Put(std::unique_ptr<IWebView> webView) { Registry().webView = std::move(webView); }
 
 void Services::PollAll() {
     // Only poll what exists: polling must not create services as a side effect.
     if (auto& permissions = Registry().permissions) permissions->Poll();
     if (auto& ads = Registry().ads) ads->Poll();
     if (auto& analytics = Registry().analytics) analytics->Poll();
+    if (auto& webView = Registry().webView) webView->Poll();
 }
 
 void Services::Reset() {

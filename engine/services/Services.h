@@ -18,6 +18,7 @@
 //                  that fills nothing, with the reason logged, when they are refused)
 //   Analytics      DesktopAnalytics journaling to <data dir>/analytics.jsonl, uploading
 //                  to the setting "analytics_url" when it is set
+//   WebView        HeadlessWebView (the app installs the windowed one over its window)
 // Desktop services read the settings when they are created, so settings changes (the
 // command line) come first. Tests call Reset() and then install their fakes.
 // Main thread only.
@@ -37,6 +38,7 @@
 #include "engine/services/Settings.h"
 #include "engine/services/Storage.h"
 #include "engine/services/Toasts.h"
+#include "engine/services/WebView.h"
 
 namespace engine {
 
@@ -57,6 +59,7 @@ public:
     static IAdNetwork& Ads();
     // Throws engine::DataError when its settings are refused (CheckAnalyticsSettings).
     static IAnalytics& Analytics();
+    static IWebView& WebView();
 
     // Replaces the service whose interface T implements; the previous one is destroyed.
     // Returns the installed object, so a caller can keep driving the fake it handed
@@ -70,7 +73,7 @@ public:
     }
 
     // Once per frame: delivers the answers services have queued (permissions, ads,
-    // analytics uploads).
+    // analytics uploads, the web view's page events).
     static void PollAll();
 
     // Drops every service; the next use creates the default ones again.
@@ -91,6 +94,7 @@ private:
     static void Put(std::unique_ptr<IClipboard> clipboard);
     static void Put(std::unique_ptr<IAdNetwork> ads);
     static void Put(std::unique_ptr<IAnalytics> analytics);
+    static void Put(std::unique_ptr<IWebView> webView);
 };
 
 }  // namespace engine
