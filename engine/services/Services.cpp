@@ -27,6 +27,7 @@ struct Installed {
     std::unique_ptr<IAdNetwork> ads;
     std::unique_ptr<IAnalytics> analytics;
     std::unique_ptr<IWebView> webView;
+    std::unique_ptr<HttpClient> http;
 };
 
 Installed& Registry() {
@@ -166,6 +167,12 @@ IWebView& Services::WebView() {
     return *slot;
 }
 
+HttpClient& Services::Http() {
+    auto& slot = Registry().http;
+    if (!slot) slot = std::make_unique<CurlHttpClient>(HttpClientOptions::FromSettings(Settings()));
+    return *slot;
+}
+
 void Services::Put(std::unique_ptr<::engine::Settings> settings) {
     Registry().settings = std::move(settings);
 }
@@ -194,6 +201,7 @@ void Services::Put(std::unique_ptr<IClipboard> clipboard) {
 void Services::Put(std::unique_ptr<IAdNetwork> ads) { Registry().ads = std::move(ads); }
 void Services::Put(std::unique_ptr<IAnalytics> analytics) { Registry().analytics = std::move(analytics); }
 void Services::Put(std::unique_ptr<IWebView> webView) { Registry().webView = std::move(webView); }
+void Services::Put(std::unique_ptr<HttpClient> http) { Registry().http = std::move(http); }
 
 void Services::PollAll() {
     // Only poll what exists: polling must not create services as a side effect.
@@ -201,6 +209,7 @@ void Services::PollAll() {
     if (auto& ads = Registry().ads) ads->Poll();
     if (auto& analytics = Registry().analytics) analytics->Poll();
     if (auto& webView = Registry().webView) webView->Poll();
+    if (auto& http = Registry().http) http->Poll();
 }
 
 void Services::Reset() {

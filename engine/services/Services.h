@@ -19,12 +19,14 @@
 //   Analytics      DesktopAnalytics journaling to <data dir>/analytics.jsonl, uploading
 //                  to the setting "analytics_url" when it is set
 //   WebView        HeadlessWebView (the app installs the windowed one over its window)
+//   Http           CurlHttpClient with the limits of the settings (the game's own requests)
 // Desktop services read the settings when they are created, so settings changes (the
 // command line) come first. Tests call Reset() and then install their fakes.
 // Main thread only.
 #include <memory>
 
 #include "engine/services/AdNetwork.h"
+#include "engine/net/Http.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Clipboard.h"
@@ -60,6 +62,7 @@ public:
     // Throws engine::DataError when its settings are refused (CheckAnalyticsSettings).
     static IAnalytics& Analytics();
     static IWebView& WebView();
+    static HttpClient& Http();
 
     // Replaces the service whose interface T implements; the previous one is destroyed.
     // Returns the installed object, so a caller can keep driving the fake it handed
@@ -73,7 +76,7 @@ public:
     }
 
     // Once per frame: delivers the answers services have queued (permissions, ads,
-    // analytics uploads, the web view's page events).
+    // analytics uploads, the web view's page events, HTTP answers).
     static void PollAll();
 
     // Drops every service; the next use creates the default ones again.
@@ -95,6 +98,7 @@ private:
     static void Put(std::unique_ptr<IAdNetwork> ads);
     static void Put(std::unique_ptr<IAnalytics> analytics);
     static void Put(std::unique_ptr<IWebView> webView);
+    static void Put(std::unique_ptr<HttpClient> http);
 };
 
 }  // namespace engine
