@@ -7,6 +7,7 @@
 #include "ads/OpeningAd.h"
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
+#include "board/Gem.h"
 #include "engagement/BonusManager.h"
 #include "engagement/MissionItems.h"
 #include "engagement/TutorialManager.h"
@@ -212,7 +213,7 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
                                                      &tutorialLayout, &settingsLayout, &languageLayout,
                                                      &languageRowLayout, &missionsLayout, &missionRowLayout,
                                                      &bonusLayout, &offlineLayout, &diamondShopLayout,
-                                                     &cocaExchangeLayout, &wheelLayout})
+                                                     &cocaExchangeLayout, &wheelLayout, &gemLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -283,6 +284,7 @@ SceneData SceneData::Load() {
     if (Layout::Exists("bonus")) data.bonusLayout = Layout::Load("bonus", BonusManager::Schema());
     if (std::filesystem::exists(engine::DataPath("wheel.json"))) data.wheel = WheelLuckyData::Load();
     if (Layout::Exists("wheel")) data.wheelLayout = Layout::Load("wheel", WheelLuckyManager::Schema());
+    if (Layout::Exists("gem")) data.gemLayout = Layout::Load("gem", Gem::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

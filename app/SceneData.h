@@ -125,6 +125,7 @@ struct SceneData {
     std::optional<Layout> bonusLayout;                 // data/layouts/bonus.json
     std::optional<WheelLuckyData> wheel;               // data/wheel.json, when shipped
     std::optional<Layout> wheelLayout;                 // data/layouts/wheel.json
+    std::optional<Layout> gemLayout;                   // data/layouts/gem.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 

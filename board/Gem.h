@@ -2,7 +2,8 @@
 // The HUD's gem counter: shows the gem balance kept by the player's online account,
 // asked again every 15 seconds and after the account controller sends a record.
 //
-// Talks to: the account-service controller (none yet: the query is skipped).
+// Talks to: the account-service controller (KessaSDKManager); without one the query
+// is skipped.
 #include <string>
 
 #include "engine/core/Object.h"
@@ -10,10 +11,19 @@
 
 namespace engine {
 class Text;
+class Transform;
 }
+
+struct Layout;
+struct LayoutSchema;
 
 class Gem : public Singleton<Gem> {
 public:
+    // The counter's elements: its box, icon and number text ("Gem").
+    static const LayoutSchema& Schema();
+    // Creates the counter under parent from its layout (data/layouts/gem.json).
+    static Gem* Build(engine::Transform* parent, const Layout& layout);
+
     static constexpr float RefreshInterval = 15;  // seconds of game time between queries
     static constexpr const char* GemRecordKey = "racerDiamond";
 

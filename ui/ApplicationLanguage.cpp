@@ -154,6 +154,8 @@ const TextField kTextFields[] = {
     TEXT_FIELD(Text_description_reward_needs_whole_video),
     TEXT_FIELD(Text_description_more_cash_full),
     TEXT_FIELD(Text_description_link_failed),
+    TEXT_FIELD(Text_description_invite_share),
+    TEXT_FIELD(Text_description_invite_share_copied),
 };
 #undef TEXT_FIELD
 

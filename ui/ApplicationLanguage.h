@@ -191,6 +191,8 @@ public:
     inline static std::string Text_description_reward_needs_whole_video;
     inline static std::string Text_description_more_cash_full;
     inline static std::string Text_description_link_failed;
+    inline static std::string Text_description_invite_share;
+    inline static std::string Text_description_invite_share_copied;
 
     // Entry i is the text of "Text_label_item_name_{i + 1}".
     inline static std::array<std::string, kItemNameCount> Text_label_item_name;

@@ -28,6 +28,7 @@ struct Installed {
     std::unique_ptr<IAnalytics> analytics;
     std::unique_ptr<IWebView> webView;
     std::unique_ptr<HttpClient> http;
+    std::unique_ptr<IShare> share;
 };
 
 Installed& Registry() {
@@ -198,10 +199,17 @@ void Services::Put(std::unique_ptr<IClipboard> clipboard) {
     Registry().clipboard = std::move(clipboard);
 }
 
+IShare& Services::Share() {
+    auto& slot = Registry().share;
+    if (!slot) slot = std::make_unique<DesktopShare>();
+    return *slot;
+}
+
 void Services::Put(std::unique_ptr<IAdNetwork> ads) { Registry().ads = std::move(ads); }
 void Services::Put(std::unique_ptr<IAnalytics> analytics) { Registry().analytics = std::move(analytics); }
 void Services::Put(std::unique_ptr<IWebView> webView) { Registry().webView = std::move(webView); }
 void Services::Put(std::unique_ptr<HttpClient> http) { Registry().http = std::move(http); }
+void Services::Put(std::unique_ptr<IShare> share) { Registry().share = std::move(share); }
 
 void Services::PollAll() {
     // Only poll what exists: polling must not create services as a side effect.

@@ -20,6 +20,7 @@
 //                  to the setting "analytics_url" when it is set
 //   WebView        HeadlessWebView (the app installs the windowed one over its window)
 //   Http           CurlHttpClient with the limits of the settings (the game's own requests)
+//   Share          DesktopShare (the clipboard and a toast)
 // Desktop services read the settings when they are created, so settings changes (the
 // command line) come first. Tests call Reset() and then install their fakes.
 // Main thread only.
@@ -38,6 +39,7 @@
 #include "engine/services/Permissions.h"
 #include "engine/services/Preferences.h"
 #include "engine/services/Settings.h"
+#include "engine/services/Share.h"
 #include "engine/services/Storage.h"
 #include "engine/services/Toasts.h"
 #include "engine/services/WebView.h"
@@ -63,6 +65,7 @@ public:
     static IAnalytics& Analytics();
     static IWebView& WebView();
     static HttpClient& Http();
+    static IShare& Share();
 
     // Replaces the service whose interface T implements; the previous one is destroyed.
     // Returns the installed object, so a caller can keep driving the fake it handed
@@ -99,6 +102,7 @@ private:
     static void Put(std::unique_ptr<IAnalytics> analytics);
     static void Put(std::unique_ptr<IWebView> webView);
     static void Put(std::unique_ptr<HttpClient> http);
+    static void Put(std::unique_ptr<IShare> share);
 };
 
 }  // namespace engine
