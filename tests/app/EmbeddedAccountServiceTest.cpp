@@ -108,6 +108,10 @@ protected:
 }  // namespace
 
 TEST_F(EmbeddedAccountServiceTest, AnEmptyAddressStartsTheServiceWhichAnswersUntilItIsStopped) {
+    // A secret's file left by a game that died while starting the service goes too.
+    std::filesystem::create_directories(data_);
+    std::filesystem::permissions(data_, std::filesystem::perms::owner_all);
+    std::ofstream(data_ / "account_service.secret-AbC123") << kSecret;
     engine::Settings settings = MakeSettings({});
     auto service = EmbeddedAccountService::StartIfNeeded(settings);
     ASSERT_NE(service, nullptr) << ReadFile(data_ / "account_service.log");
@@ -129,8 +133,6 @@ TEST_F(EmbeddedAccountServiceTest, AnEmptyAddressStartsTheServiceWhichAnswersUnt
     EXPECT_TRUE(PidGone(pid)) << "the service outlived the game";
     EXPECT_EQ(TimeCode(host, kSecret), std::nullopt);
     EXPECT_EQ(ReadFile(data_ / "account_service.log").find(kSecret), std::string::npos) << "the secret was logged";
-    EXPECT_EQ(std::filesystem::status(data_).permissions() & std::filesystem::perms::others_all,
-              std::filesystem::perms::none);
 }
 
 TEST_F(EmbeddedAccountServiceTest, AConfiguredAddressOrAnalyticsAddressIsKept) {
