@@ -23,7 +23,7 @@ bool Contains::IsNotificationOn() { return ReadFlag(KeyNotificationOn, true); }
 void Contains::SetIsNotificationOn(bool value) { WriteFlag(KeyNotificationOn, value); }
 
 std::string Contains::LastVersionUpdate() {
-    return DataHelper::GetString(KeyVersionUpdate, engine::Services::Device().Version());
+    return DataHelper::GetString(KeyVersionUpdate, engine::Services::Device().VersionCode());
 }
 
 void Contains::SetLastVersionUpdate(const std::string& value) { DataHelper::SetString(KeyVersionUpdate, value); }

@@ -101,10 +101,10 @@ engine::Routine RemoteServicesManager::CheckUpdate() {
     const std::int64_t dismissed = ParseInt64(Contains::LastVersionUpdate()).value_or(0);
     const bool closable = remote.GetBool(KeyUpdateSkip, kDefaultUpdateSkip);
 
-    const std::optional<std::int64_t> current = ParseInt64(engine::Services::Device().Version());
+    const std::optional<std::int64_t> current = ParseInt64(engine::Services::Device().VersionCode());
     if (!current) {
-        engine::Log().info("RemoteServicesManager: the version '{}' is not a version code; no update prompt",
-                           engine::Services::Device().Version());
+        engine::Log().info("RemoteServicesManager: the version code '{}' is not a number; no update prompt",
+                           engine::Services::Device().VersionCode());
         co_return;
     }
     if (*current >= target || dismissed >= target) co_return;

@@ -12,6 +12,7 @@ constexpr int kDefaultScreenHeight = 1280;
 DesktopDevice::DesktopDevice(const Settings& settings, const Settings::EnvLookup& env)
     : applicationId_(settings.GetString("application_id")),
       version_(settings.GetString("version")),
+      versionCode_(settings.GetString("version_code")),
       language_(LanguageFromLocale(env ? env("LANG").value_or("") : "")),
       screenWidth_(settings.GetInt("screen_width", kDefaultScreenWidth)),
       screenHeight_(settings.GetInt("screen_height", kDefaultScreenHeight)) {}

@@ -13,6 +13,8 @@ public:
     // it on every save.
     virtual const std::string& ApplicationIdentifier() const = 0;
     virtual std::string Version() const = 0;
+    // The build's version code, a whole number as text ("7"), which update offers compare.
+    virtual std::string VersionCode() const = 0;
     // The system language as "ll" or "ll-RR" ("fr", "zh-CN"); "en" when unknown.
     virtual std::string SystemLanguage() const = 0;
     // Screen size in pixels.
@@ -24,7 +26,7 @@ public:
 };
 
 // Reads the facts once, at construction, from the settings ("application_id",
-// "version", "screen_width", "screen_height") and the LANG environment variable.
+// "version", "version_code", "screen_width", "screen_height") and the LANG environment variable.
 class DesktopDevice final : public IDevice {
 public:
     explicit DesktopDevice(const Settings& settings,
@@ -35,6 +37,7 @@ public:
 
     const std::string& ApplicationIdentifier() const override { return applicationId_; }
     std::string Version() const override { return version_; }
+    std::string VersionCode() const override { return versionCode_; }
     std::string SystemLanguage() const override { return language_; }
     int ScreenWidth() const override { return screenWidth_; }
     int ScreenHeight() const override { return screenHeight_; }
@@ -45,6 +48,7 @@ public:
 private:
     std::string applicationId_;
     std::string version_;
+    std::string versionCode_;
     std::string language_;
     int screenWidth_;   // pixels
     int screenHeight_;  // pixels
@@ -56,6 +60,7 @@ class TestDevice final : public IDevice {
 public:
     const std::string& ApplicationIdentifier() const override { return applicationId; }
     std::string Version() const override { return version; }
+    std::string VersionCode() const override { return versionCode; }
     std::string SystemLanguage() const override { return language; }
     int ScreenWidth() const override { return screenWidth; }
     int ScreenHeight() const override { return screenHeight; }
@@ -63,6 +68,7 @@ public:
 
     std::string applicationId = "com.carmerge.test";
     std::string version = "0.0.0";
+    std::string versionCode = "0";
     std::string language = "en";
     int screenWidth = 720;    // pixels
     int screenHeight = 1280;  // pixels

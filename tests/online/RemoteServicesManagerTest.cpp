@@ -51,7 +51,7 @@ public:
                          std::function<void()> prepare = {})
         : game(Unstarted(std::move(prepare))) {
         auto device = std::make_unique<engine::TestDevice>();
-        device->version = version;
+        device->versionCode = version;
         device->language = "en-US";
         engine::Services::Install(std::move(device));
         remote = engine::Services::Install(std::make_unique<engine::ScriptedRemoteSettings>());
@@ -249,7 +249,7 @@ TEST(RemoteServicesManagerTest, WithTheServiceDownTheDefaultsHold) {
     GameHarness game(Unstarted());
     engine::Services::Settings().Set("account_api_host", "http://127.0.0.1:9");
     auto device = std::make_unique<engine::TestDevice>();
-    device->version = "100";
+    device->versionCode = "100";
     engine::Services::Install(std::move(device));
     std::vector<bool> completed;
     static const char key = 0;
