@@ -86,18 +86,22 @@ void KessaSDK::Enter(const std::string& entrance, const std::string& dataKey,
     if (!dataKey.empty()) own.push_back({"dataKey", {dataKey}});
     const std::string url = ApiHost() + kPagePath + "?" + BuildRequestData(own, false) + "#" + entrance;
 
-    // Each handler removes only itself, so a page that finished leaves the error
-    // handler listening.
+    // The first report of this page removes both handlers: a handler left behind would
+    // answer this caller again for a later page of the same view.
     auto callback = std::make_shared<std::function<void(bool)>>(std::move(loadedCallback));
     auto finishedId = std::make_shared<engine::WebViewEvent<const std::string&>::Id>(0);
     auto errorId = std::make_shared<engine::WebViewEvent<const std::string&, const std::string&>::Id>(0);
     engine::IWebView* view = webView;
-    *finishedId = view->OnFinished().Subscribe([view, callback, finishedId](const std::string&) {
+    auto unsubscribe = [view, finishedId, errorId] {
         view->OnFinished().Unsubscribe(*finishedId);
+        view->OnError().Unsubscribe(*errorId);
+    };
+    *finishedId = view->OnFinished().Subscribe([callback, unsubscribe](const std::string&) {
+        unsubscribe();
         if (*callback) (*callback)(true);
     });
-    *errorId = view->OnError().Subscribe([view, callback, errorId](const std::string&, const std::string& reason) {
-        view->OnError().Unsubscribe(*errorId);
+    *errorId = view->OnError().Subscribe([callback, unsubscribe](const std::string&, const std::string& reason) {
+        unsubscribe();
         engine::Log().warn("KessaSDK: the page could not be loaded: {}", reason);
         if (*callback) (*callback)(false);
     });

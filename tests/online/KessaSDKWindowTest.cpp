@@ -66,6 +66,8 @@ TEST_F(KessaSDKWindowTest, EnterReportsAFinishedPageOnceAndAFailedOneAsFalse) {
     ASSERT_TRUE(Pump([&] { return !refused.empty(); }));
     backend_->RunFrames(3);
     EXPECT_EQ(refused, std::vector<bool>{false});
+    EXPECT_EQ(reports, std::vector<bool>{true}) << "the first page's caller is not answered again for a later page";
+    EXPECT_EQ(Client().webView->OnError().Count(), 0u);
 }
 
 TEST_F(KessaSDKWindowTest, TheManagerShowsTheWindowOnlyForALoadedPageAndASignedInPlayer) {
