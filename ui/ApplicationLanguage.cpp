@@ -154,6 +154,20 @@ const TextField kTextFields[] = {
     TEXT_FIELD(Text_description_reward_needs_whole_video),
     TEXT_FIELD(Text_description_more_cash_full),
     TEXT_FIELD(Text_description_link_failed),
+    TEXT_FIELD(Text_description_network_error),
+    TEXT_FIELD(Text_description_open_error),
+    TEXT_FIELD(Text_description_copy_successful),
+    TEXT_FIELD(Text_description_invalid_format),
+    TEXT_FIELD(Text_description_get_successful),
+    TEXT_FIELD(Text_description_not_sufficient_gem),
+    TEXT_FIELD(Text_description_email_invalid),
+    TEXT_FIELD(Text_description_phone_null),
+    TEXT_FIELD(Text_description_redeem_submitted),
+    TEXT_FIELD(Text_label_redeem_cash),
+    TEXT_FIELD(Text_description_invite_text),
+    TEXT_FIELD(Text_label_code_hint),
+    TEXT_FIELD(Text_label_email_hint),
+    TEXT_FIELD(Text_label_phone_hint),
 };
 #undef TEXT_FIELD
 
