@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/Services.h"
+#include "online/RemoteServicesManager.h"
 
 using AnalyticsEnums::AnalyticsID;
 using AnalyticsEnums::AnalyticsParam;
@@ -42,9 +43,12 @@ AnalyticsManager& AnalyticsManager::RecordAnalytics(AnalyticsID id) {
 
     const std::string event(AnalyticsEnums::GetAnalyticsCmd(id));
     try {
-        // The client's own readiness stands in for the remote-services controller's
-        // flag, which the game does not have yet: on the desktop the client is ready
-        // once its journal is open.
+        // The remote-services controller's check stands for the client; the client's own
+        // readiness (its journal open) is asked too, as it may have gone since.
+        if (!RemoteServicesManager::IsRemoteServicesReady) {
+            engine::Log().debug("AnalyticsManager: remote services not ready, '{}' dropped", event);
+            return *this;
+        }
         engine::IAnalytics& client = engine::Services::Analytics();
         if (!client.IsReady()) {
             engine::Log().debug("AnalyticsManager: client not ready, '{}' dropped", event);

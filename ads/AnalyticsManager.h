@@ -1,6 +1,7 @@
 #pragma once
 // Collects the parameters of one analytics event and sends it under its family's event
-// name once the analytics client is ready; an event recorded before that is dropped.
+// name once the analytics client is ready (RemoteServicesManager::IsRemoteServicesReady
+// and the client's own IsReady); an event recorded before that is dropped.
 // Reached through AnalyticsManagerExtension; talks to Services::Analytics().
 //
 //   manager->Clear().AddParameters(AnalyticsParam::Name, "find_shop").RecordAnalytics(AnalyticsID::TouchButton);

@@ -46,6 +46,7 @@
 #include "income/SpeedUpManager.h"
 #include "income/UISpeedUpHub.h"
 #include "income/OfflineManager.h"
+#include "online/RemoteServicesManager.h"
 #include "progression/CocaManager.h"
 #include "progression/DiamondManager.h"
 #include "progression/LevelPlayerManager.h"
@@ -176,6 +177,14 @@ void BuildSound(const SceneData& data) {
 
 // The ad placements outlive scene changes; one that came from an earlier scene keeps
 // its place and this copy destroys itself.
+// Lives for the run (its update check is once per run); a later game scene finds it.
+void BuildRemoteServices() {
+    if (RemoteServicesManager::InstanceAwake()) return;
+    GameObject* object = GameObject::Create("RemoteServicesManager", nullptr, false);
+    object->AddComponent<RemoteServicesManager>()->_IsPersistent = true;
+    object->SetActive(true);
+}
+
 void BuildAds() { GameObject::Create("AdsManager")->AddComponent<AdsManager>(); }
 
 void BuildPools(const SceneData& data) {
@@ -476,6 +485,7 @@ void GameScene::Build(const SceneData& data) {
     BuildActionBus();
     BuildMissionBus();
     if (!AnalyticsManager::InstanceAwake()) GameObject::Create("AnalyticsManager")->AddComponent<AnalyticsManager>();
+    BuildRemoteServices();
     BuildGameData(data);
     BuildApplicationManager(data);
     BuildSound(data);

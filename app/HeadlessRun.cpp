@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EmbeddedAccountService.h"
 #include "app/RunSignals.h"
 #include "app/SceneData.h"
 #include "app/Scenes.h"
@@ -107,6 +108,8 @@ constexpr std::size_t kCipherBytes = 16;
 struct Prepared {
     std::optional<engine::DataFolderLock> lock;
     std::shared_ptr<SceneData> data;
+    // Last, so it stops first: after the game has quit, before the folder is unlocked.
+    std::unique_ptr<EmbeddedAccountService> account;
 };
 
 // The settings file with the command line's overrides, checked before anything reads
@@ -137,6 +140,8 @@ int Prepare(const CommandLineOptions& options, std::FILE* err, Prepared& prepare
         std::fprintf(err, "carmerge: %s; one game at a time can use a data folder\n", error.c_str());
         return 5;
     }
+    // Before anything sends a request: an empty service address means the embedded one.
+    prepared.account = EmbeddedAccountService::StartIfNeeded(engine::Services::Settings());
     try {
         prepared.data = std::make_shared<SceneData>(SceneData::Load());
         // The ads are checked with the designer files: a broken creative or ads setting stops here.

@@ -6,6 +6,7 @@
 #include "frame/ApplicationManager.h"
 #include "frame/Contains.h"
 #include "frame/GameConfig.h"
+#include "online/RemoteServicesManager.h"
 #include "progression/ShopManager.h"
 #include "state/DataHelper.h"
 #include "state/NativeHelper.h"
@@ -24,6 +25,7 @@ void ResetGameState() {
     Contains::ResetForTests();
     GameConfig::ResetForTests();
     ApplicationManager::IsGameReady = false;
+    RemoteServicesManager::IsRemoteServicesReady = false;
     ShopManager::IsEnabledItemShop = false;
     ShopManager::IsEnableEquipmentShop = false;
     ApplicationLanguage::ClearTexts();

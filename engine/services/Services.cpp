@@ -28,6 +28,9 @@ struct Installed {
     std::unique_ptr<IAnalytics> analytics;
     std::unique_ptr<IWebView> webView;
     std::unique_ptr<HttpClient> http;
+    // After the HTTP client, so they go before it: their requests die with them.
+    std::unique_ptr<IRemoteSettings> remoteSettings;
+    std::unique_ptr<IMessaging> messaging;
 };
 
 Installed& Registry() {
@@ -173,6 +176,18 @@ HttpClient& Services::Http() {
     return *slot;
 }
 
+IRemoteSettings& Services::RemoteSettings() {
+    auto& slot = Registry().remoteSettings;
+    if (!slot) slot = std::make_unique<DesktopRemoteSettings>();
+    return *slot;
+}
+
+IMessaging& Services::Messaging() {
+    auto& slot = Registry().messaging;
+    if (!slot) slot = std::make_unique<DesktopMessaging>(DesktopMessaging::OptionsFromSettings(Settings()));
+    return *slot;
+}
+
 void Services::Put(std::unique_ptr<::engine::Settings> settings) {
     Registry().settings = std::move(settings);
 }
@@ -202,6 +217,10 @@ void Services::Put(std::unique_ptr<IAdNetwork> ads) { Registry().ads = std::move
 void Services::Put(std::unique_ptr<IAnalytics> analytics) { Registry().analytics = std::move(analytics); }
 void Services::Put(std::unique_ptr<IWebView> webView) { Registry().webView = std::move(webView); }
 void Services::Put(std::unique_ptr<HttpClient> http) { Registry().http = std::move(http); }
+void Services::Put(std::unique_ptr<IRemoteSettings> remoteSettings) {
+    Registry().remoteSettings = std::move(remoteSettings);
+}
+void Services::Put(std::unique_ptr<IMessaging> messaging) { Registry().messaging = std::move(messaging); }
 
 void Services::PollAll() {
     // Only poll what exists: polling must not create services as a side effect.
@@ -210,6 +229,8 @@ void Services::PollAll() {
     if (auto& analytics = Registry().analytics) analytics->Poll();
     if (auto& webView = Registry().webView) webView->Poll();
     if (auto& http = Registry().http) http->Poll();
+    if (auto& remoteSettings = Registry().remoteSettings) remoteSettings->Poll();
+    if (auto& messaging = Registry().messaging) messaging->Poll();
 }
 
 void Services::Reset() {

@@ -20,6 +20,8 @@
 //                  to the setting "analytics_url" when it is set
 //   WebView        HeadlessWebView (the app installs the windowed one over its window)
 //   Http           CurlHttpClient with the limits of the settings (the game's own requests)
+//   RemoteSettings DesktopRemoteSettings (remote_settings_url or <account_api_host>/remote/settings)
+//   Messaging      DesktopMessaging polling push_url (or <account_api_host>/push/messages)
 // Desktop services read the settings when they are created, so settings changes (the
 // command line) come first. Tests call Reset() and then install their fakes.
 // Main thread only.
@@ -34,9 +36,11 @@
 #include "engine/services/Device.h"
 #include "engine/services/Links.h"
 #include "engine/services/Localization.h"
+#include "engine/services/Messaging.h"
 #include "engine/services/Notifications.h"
 #include "engine/services/Permissions.h"
 #include "engine/services/Preferences.h"
+#include "engine/services/RemoteSettings.h"
 #include "engine/services/Settings.h"
 #include "engine/services/Storage.h"
 #include "engine/services/Toasts.h"
@@ -63,6 +67,8 @@ public:
     static IAnalytics& Analytics();
     static IWebView& WebView();
     static HttpClient& Http();
+    static IRemoteSettings& RemoteSettings();
+    static IMessaging& Messaging();
 
     // Replaces the service whose interface T implements; the previous one is destroyed.
     // Returns the installed object, so a caller can keep driving the fake it handed
@@ -76,7 +82,8 @@ public:
     }
 
     // Once per frame: delivers the answers services have queued (permissions, ads,
-    // analytics uploads, the web view's page events, HTTP answers).
+    // analytics uploads, the web view's page events, HTTP answers, remote settings and
+    // push messages).
     static void PollAll();
 
     // Drops every service; the next use creates the default ones again.
@@ -99,6 +106,8 @@ private:
     static void Put(std::unique_ptr<IAnalytics> analytics);
     static void Put(std::unique_ptr<IWebView> webView);
     static void Put(std::unique_ptr<HttpClient> http);
+    static void Put(std::unique_ptr<IRemoteSettings> remoteSettings);
+    static void Put(std::unique_ptr<IMessaging> messaging);
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "frame/ProcessState.h"
+#include "online/RemoteServicesManager.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ protected:
     void SetUp() override {
         ResetProcessState();
         client_ = engine::Services::Install(std::make_unique<RecordingAnalytics>());
+        // The remote-services check passed (its own tests cover the gate when it did not).
+        RemoteServicesManager::IsRemoteServicesReady = true;
         world_ = std::make_unique<engine::World>();
         backend_ = std::make_unique<engine::HeadlessBackend>(*world_);
     }

@@ -196,6 +196,8 @@ protected:
     int Run(CommandLineOptions options, std::string& out, std::string& err) {
         NewProcess();
         options.dataDir = root_ / "store";
+        // A configured (unreachable) service: the in-process runs start no service of their own.
+        options.settings.push_back({"account_api_host", "http://127.0.0.1:9"});
         std::FILE* outFile = std::tmpfile();
         std::FILE* errFile = std::tmpfile();
         int code = carmerge::RunHeadless(options, outFile, errFile);
