@@ -13,6 +13,9 @@
 #include "engagement/MoreCashManager.h"
 #include "engagement/UIMissionManager.h"
 #include "engagement/WheelLuckyManager.h"
+#include "online/InviteManager.h"
+#include "online/RedeemItem.h"
+#include "online/RedeemManager.h"
 #include "progression/CocaManager.h"
 #include "progression/DiamondManager.h"
 #include "frame/PoolEnums.h"
@@ -212,7 +215,8 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
                                                      &tutorialLayout, &settingsLayout, &languageLayout,
                                                      &languageRowLayout, &missionsLayout, &missionRowLayout,
                                                      &bonusLayout, &offlineLayout, &diamondShopLayout,
-                                                     &cocaExchangeLayout, &wheelLayout})
+                                                     &cocaExchangeLayout, &wheelLayout, &inviteLayout, &redeemLayout,
+                                                     &redeemRowLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -283,6 +287,10 @@ SceneData SceneData::Load() {
     if (Layout::Exists("bonus")) data.bonusLayout = Layout::Load("bonus", BonusManager::Schema());
     if (std::filesystem::exists(engine::DataPath("wheel.json"))) data.wheel = WheelLuckyData::Load();
     if (Layout::Exists("wheel")) data.wheelLayout = Layout::Load("wheel", WheelLuckyManager::Schema());
+    if (Layout::Exists("invite")) data.inviteLayout = Layout::Load("invite", InviteManager::Schema());
+    if (std::filesystem::exists(engine::DataPath("redeem.json"))) data.redeem = RedeemManagerData::Load();
+    if (Layout::Exists("redeem")) data.redeemLayout = Layout::Load("redeem", RedeemManager::Schema());
+    if (Layout::Exists("redeem_row")) data.redeemRowLayout = Layout::Load("redeem_row", RedeemItem::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));
