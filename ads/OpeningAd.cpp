@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "frame/LoadingManagerExtension.h"
+#include "online/KessaSDKManager.h"
 #include "ui/LayoutBuilder.h"
 
 namespace {
@@ -103,8 +104,12 @@ void OpeningAd::Register(engine::NativeAdView which, engine::GameObject* view, c
 void OpeningAd::Close() {
     closed_ = true;
     engine::Log().info("关闭广告");
-    // The account sign-in is awaited here once the account client exists; until then
-    // the screen moves on as soon as it closes.
+    StartCoroutine(LoadAfterSignIn());
+}
+
+engine::Routine OpeningAd::LoadAfterSignIn() {
+    // The HTTP client's time limits bound the wait when the service does not answer.
+    if (KessaSDKManager* account = KessaSDKManager::Instance()) co_await account->login();
     LoadingManagerExtension::ExecuteLoading(this, SceneEnums::SceneID::SceneLoading);
     SetEnabled(false);
 }

@@ -2,10 +2,11 @@
 // The opening screen of "Scene-Init": a native ad drawn in the game's own panel when
 // the network has one, and a close control that counts the seconds down. The screen
 // stays for timeCount seconds whether or not an ad arrives; then (or when the player
-// taps the close control) it loads the loading scene and disables itself.
+// taps the close control) it waits for the account sign-in to end, loads the loading
+// scene and disables itself.
 //
-// Talks to MobileAdsHelper (is a native ad ready, take it) and the scene loader
-// (LoadingManagerExtension). Its look is designer data: data/layouts/opening_ad.json.
+// Talks to MobileAdsHelper (is a native ad ready, take it), KessaSDKManager (the
+// sign-in) and the scene loader (LoadingManagerExtension). Its look is designer data: data/layouts/opening_ad.json.
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -38,7 +39,7 @@ public:
     // The close control's tap: ends the count-down at once and closes (a no-op once
     // the close has run).
     void Skip();
-    // True once the close has run.
+    // True once the close has begun (the sign-in may still run).
     bool IsClosed() const { return closed_; }
 
     bool _IsInitialize = false;                 // the ad panel was filled
@@ -57,6 +58,7 @@ private:
     // Registers one of the panel's objects as a view of the ad and logs the outcome.
     void Register(engine::NativeAdView which, engine::GameObject* view, const char* name);
     void Close();
+    engine::Routine LoadAfterSignIn();
 
     std::shared_ptr<engine::NativeAd> nativeAd_;  // kept while its views are registered
     bool closed_ = false;

@@ -8,6 +8,7 @@
 #include "app/SceneData.h"
 #include "app/Scenes.h"
 #include "engine/core/GameObject.h"
+#include "online/KessaSDKManager.h"
 
 namespace carmerge {
 
@@ -18,6 +19,12 @@ void InitScene::Build(const SceneData& data) {
     engine::GameObject* ads = engine::GameObject::Create(std::string(kAdsName), nullptr, false);
     ads->AddComponent<AdsManager>()->_IsPersistent = true;
     ads->SetActive(true);
+
+    // The account controller lives from here to the end of the process; the opening
+    // screen's close waits for its sign-in.
+    engine::GameObject* account = engine::GameObject::Create(std::string(kAccountName), nullptr, false);
+    account->AddComponent<KessaSDKManager>();
+    account->SetActive(true);
 
     LoadingScene::BuildLoader(data.loadingLayout ? &*data.loadingLayout : nullptr);
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Widgets.h"
+#include "online/KessaSDKManager.h"
 
 void Gem::Start() { updateGem(); }
 
@@ -19,7 +20,15 @@ void Gem::Update() {
 
 void Gem::updateGem() {
     ++_QueryCount;
-    engine::Log().debug("Gem: no account service, the \"{}\" balance is not asked", GemRecordKey);
+    KessaSDKManager* account = KessaSDKManager::Instance();
+    if (!account) {
+        engine::Log().debug("Gem: no account service, the \"{}\" balance is not asked", GemRecordKey);
+        return;
+    }
+    engine::Ref<Gem> self(this);
+    account->getData(GemRecordKey, [self](float value) {
+        if (self) self->OnGemValue(value);
+    });
 }
 
 void Gem::OnGemValue(float value) {

@@ -2,7 +2,8 @@
 // The HUD's gem counter: shows the gem balance kept by the player's online account,
 // asked again every 15 seconds and after the account controller sends a record.
 //
-// Talks to: the account-service controller (none yet: the query is skipped).
+// Talks to: the account-service controller (KessaSDKManager); without one the query
+// is skipped.
 #include <string>
 
 #include "engine/core/Object.h"

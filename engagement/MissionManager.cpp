@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "frame/ActionManagerExtension.h"
+#include "online/KessaSDKManager.h"
 #include "state/PlayerData.h"
 #include "ui/ApplicationLanguage.h"
 #include "ui/StringExtensions.h"
@@ -216,9 +217,13 @@ void MissionManager::OnGetRewardCompleted(int id, int level) {
         this, std::string(MissionEnums::GetKey(static_cast<MissionId>(id))), level);
 }
 
-// The account client is not part of the game yet; the record goes to the log.
 void MissionManager::RecordAccount(const char* key, double number, const std::string& info) {
-    engine::Log().debug("MissionManager: no account service for {} {} {}", key, number, info);
+    KessaSDKManager* account = KessaSDKManager::Instance();
+    if (!account) {
+        engine::Log().debug("MissionManager: no account service for {} {} {}", key, number, info);
+        return;
+    }
+    account->Record(key, number, info);
 }
 
 int MissionManager::GetQuantity(int id) const {

@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Widgets.h"
 #include "frame/ApplicationManager.h"
+#include "online/KessaSDKManager.h"
 #include "progression/DollarBonus.h"
 #include "ui/ApplicationLanguage.h"
 #include "ui/SoundManagerExtension.h"
@@ -241,7 +242,12 @@ void LevelPlayerManager::RefreshLanguage() {
 void LevelPlayerManager::CheckCashOut() {}
 
 void LevelPlayerManager::RecordAccount(const char* key, double number, const std::string& info) {
-    engine::Log().debug("LevelPlayerManager: no account service for {} {} {}", key, number, info);
+    KessaSDKManager* account = KessaSDKManager::Instance();
+    if (!account) {
+        engine::Log().debug("LevelPlayerManager: no account service for {} {} {}", key, number, info);
+        return;
+    }
+    account->Record(key, number, info);
 }
 
 void LevelPlayerManager::RecordTouchButton(const char* name) {

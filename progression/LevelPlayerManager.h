@@ -116,6 +116,7 @@ private:
 
     // Services of later features; absent for now.
     void CheckCashOut();
+    // The account record, through KessaSDKManager when there is one.
     static void RecordAccount(const char* key, double number, const std::string& info);
     static void RecordTouchButton(const char* name);
     static void LogAnalyticsEvent(const char* name, int level);

@@ -14,6 +14,7 @@
 #include "progression/UIUnlockManager.h"
 #include "ui/ApplicationLanguage.h"
 #include "engagement/MissionManagerExtension.h"
+#include "online/KessaSDKManager.h"
 
 void UnlockManager::OnDestroy() {
     if (ApplicationManager* application = ApplicationManager::Instance())
@@ -88,7 +89,12 @@ void UnlockManager::DoubleReward() {
 }
 
 void UnlockManager::RecordAccount(const char* key, double number, const std::string& info) {
-    engine::Log().debug("UnlockManager: no account service for {} {} {}", key, number, info);
+    KessaSDKManager* account = KessaSDKManager::Instance();
+    if (!account) {
+        engine::Log().debug("UnlockManager: no account service for {} {} {}", key, number, info);
+        return;
+    }
+    account->Record(key, number, info);
 }
 
 void UnlockManager::PostReachCats(int item_level) {

@@ -74,7 +74,7 @@ private:
     const ItemNodeGroupData* Catalogue() const;
     const ItemNodeImage* Pictures() const;
 
-    // Services of later features; absent for now.
+    // The account record, through KessaSDKManager when there is one.
     static void RecordAccount(const char* key, double number, const std::string& info);
     static void PostReachCats(int item_level);
     static void LogAnalyticsEvent(const char* name, int level);

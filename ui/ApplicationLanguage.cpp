@@ -168,6 +168,8 @@ const TextField kTextFields[] = {
     TEXT_FIELD(Text_label_code_hint),
     TEXT_FIELD(Text_label_email_hint),
     TEXT_FIELD(Text_label_phone_hint),
+    TEXT_FIELD(Text_description_invite_share),
+    TEXT_FIELD(Text_description_invite_share_copied),
 };
 #undef TEXT_FIELD
 

@@ -206,6 +206,8 @@ public:
     inline static std::string Text_label_code_hint;
     inline static std::string Text_label_email_hint;
     inline static std::string Text_label_phone_hint;
+    inline static std::string Text_description_invite_share;
+    inline static std::string Text_description_invite_share_copied;
 
     // Entry i is the text of "Text_label_item_name_{i + 1}".
     inline static std::array<std::string, kItemNameCount> Text_label_item_name;

@@ -31,6 +31,7 @@ struct Installed {
     // After the HTTP client, so they go before it: their requests die with them.
     std::unique_ptr<IRemoteSettings> remoteSettings;
     std::unique_ptr<IMessaging> messaging;
+    std::unique_ptr<IShare> share;
 };
 
 Installed& Registry() {
@@ -213,6 +214,12 @@ void Services::Put(std::unique_ptr<IClipboard> clipboard) {
     Registry().clipboard = std::move(clipboard);
 }
 
+IShare& Services::Share() {
+    auto& slot = Registry().share;
+    if (!slot) slot = std::make_unique<DesktopShare>();
+    return *slot;
+}
+
 void Services::Put(std::unique_ptr<IAdNetwork> ads) { Registry().ads = std::move(ads); }
 void Services::Put(std::unique_ptr<IAnalytics> analytics) { Registry().analytics = std::move(analytics); }
 void Services::Put(std::unique_ptr<IWebView> webView) { Registry().webView = std::move(webView); }
@@ -221,6 +228,7 @@ void Services::Put(std::unique_ptr<IRemoteSettings> remoteSettings) {
     Registry().remoteSettings = std::move(remoteSettings);
 }
 void Services::Put(std::unique_ptr<IMessaging> messaging) { Registry().messaging = std::move(messaging); }
+void Services::Put(std::unique_ptr<IShare> share) { Registry().share = std::move(share); }
 
 void Services::PollAll() {
     // Only poll what exists: polling must not create services as a side effect.

@@ -22,6 +22,7 @@
 //   Http           CurlHttpClient with the limits of the settings (the game's own requests)
 //   RemoteSettings DesktopRemoteSettings (remote_settings_url or <account_api_host>/remote/settings)
 //   Messaging      DesktopMessaging polling push_url (or <account_api_host>/push/messages)
+//   Share          DesktopShare (the clipboard and a toast)
 // Desktop services read the settings when they are created, so settings changes (the
 // command line) come first. Tests call Reset() and then install their fakes.
 // Main thread only.
@@ -42,6 +43,7 @@
 #include "engine/services/Preferences.h"
 #include "engine/services/RemoteSettings.h"
 #include "engine/services/Settings.h"
+#include "engine/services/Share.h"
 #include "engine/services/Storage.h"
 #include "engine/services/Toasts.h"
 #include "engine/services/WebView.h"
@@ -69,6 +71,7 @@ public:
     static HttpClient& Http();
     static IRemoteSettings& RemoteSettings();
     static IMessaging& Messaging();
+    static IShare& Share();
 
     // Replaces the service whose interface T implements; the previous one is destroyed.
     // Returns the installed object, so a caller can keep driving the fake it handed
@@ -108,6 +111,7 @@ private:
     static void Put(std::unique_ptr<HttpClient> http);
     static void Put(std::unique_ptr<IRemoteSettings> remoteSettings);
     static void Put(std::unique_ptr<IMessaging> messaging);
+    static void Put(std::unique_ptr<IShare> share);
 };
 
 }  // namespace engine
