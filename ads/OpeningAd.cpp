@@ -109,7 +109,10 @@ void OpeningAd::Close() {
 
 engine::Routine OpeningAd::LoadAfterSignIn() {
     // The HTTP client's time limits bound the wait when the service does not answer.
-    if (KessaSDKManager* account = KessaSDKManager::Instance()) co_await account->login();
+    if (KessaSDKManager* account = KessaSDKManager::Instance()) {
+        engine::Routine signIn = account->login();
+        co_await std::move(signIn);
+    }
     LoadingManagerExtension::ExecuteLoading(this, SceneEnums::SceneID::SceneLoading);
     SetEnabled(false);
 }

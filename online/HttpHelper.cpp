@@ -24,7 +24,8 @@ engine::Routine Request(engine::HttpRequest request, Action action) {
         pending->response = response;
         pending->done = true;
     });
-    co_await engine::WaitUntil([pending] { return pending->done; });
+    auto answered = engine::WaitUntil([pending] { return pending->done; });
+    co_await answered;
 
     const engine::HttpResponse& response = pending->response;
     if (!response.error.empty()) engine::Log().warn("HttpHelper: {} failed: {}", method, response.error);

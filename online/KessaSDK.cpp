@@ -58,8 +58,12 @@ void KessaSDK::OnDestroy() {
 
 engine::Routine KessaSDK::StartUp() {
     co_await engine::NextFrame();
-    co_await SyncTime();
-    if (autoLogin) co_await WaitForLogin(0);
+    engine::Routine sync = SyncTime();
+    co_await std::move(sync);
+    if (autoLogin) {
+        engine::Routine signIn = WaitForLogin(0);
+        co_await std::move(signIn);
+    }
     if (webView) webView->RegisterScheme(kScheme);
     startUpFinished_ = true;
 }

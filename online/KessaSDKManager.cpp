@@ -19,21 +19,27 @@ void KessaSDKManager::Awake() {
 engine::Routine KessaSDKManager::login() {
     engine::Log().info("等待登录");
     KessaSDK* client = KessaSDK::Instance();
-    if (!client) co_return;
+    if (!client) {
+        loginFinished_ = true;
+        co_return;
+    }
     // The sign-in runs on the client's object, so it goes on when the caller's scene
-    // goes; the caller only waits for it.
+    // goes; the caller only waits for it. Only the latest sign-in marks the end.
     auto ended = std::make_shared<bool>(false);
+    latestLogin_ = ended;
     loginFinished_ = false;
-    ++loginsRunning_;
-    engine::Ref<KessaSDKManager> self(this);
-    auto signIn = [](KessaSDK* sdk, std::shared_ptr<bool> done) -> engine::Routine {
-        co_await sdk->WaitForLogin(0);
+    auto signIn = [](KessaSDK* sdk, std::shared_ptr<bool> done, engine::Ref<KessaSDKManager> owner) -> engine::Routine {
+        engine::Routine signingIn = sdk->WaitForLogin(0);
+        co_await std::move(signingIn);
         *done = true;
+        if (owner && owner->latestLogin_ == done) owner->loginFinished_ = true;
     };
-    const engine::RoutineHandle running = client->StartCoroutine(signIn(client, ended));
+    const engine::RoutineHandle running = client->StartCoroutine(signIn(client, ended, engine::Ref<KessaSDKManager>(this)));
     engine::Ref<KessaSDK> sdk(client);
-    if (running) co_await engine::WaitUntil([ended, sdk] { return *ended || !sdk; });
-    if (self && --self->loginsRunning_ == 0) self->loginFinished_ = true;
+    if (running) {
+        auto signedIn = engine::WaitUntil([ended, sdk] { return *ended || !sdk; });
+        co_await signedIn;
+    }
 }
 
 bool KessaSDKManager::IsLogin() const {

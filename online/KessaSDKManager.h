@@ -9,6 +9,7 @@
 //
 // Talks to: KessaSDK; Gem (refreshes the HUD's gem counter after a record).
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/routine/Routine.h"
@@ -54,5 +55,5 @@ private:
     void Open(const std::string& entrance, const std::string& datakey, std::function<void(bool)> callback);
 
     bool loginFinished_ = false;
-    int loginsRunning_ = 0;
+    std::shared_ptr<bool> latestLogin_;  // set when the latest sign-in ended
 };

@@ -122,11 +122,15 @@ engine::Routine KessaSDK::requestGet(std::string path, std::string query,
                                      std::function<void(std::optional<T>)> handler) {
     if (debug) engine::Log().info("Get请求接口:{}, 参数:{}", path, query.empty() ? "Null" : query);
     const std::string url = ApiHost() + path + "?" + query;
-    co_await HttpHelper::RequestGet(url, [handler = std::move(handler)](std::optional<std::string> body) {
+    HttpHelper::Action answered = [handler = std::move(handler)](std::optional<std::string> body) {
         std::optional<T> data = Payload<T>(body);
         if (!data) engine::Log().warn("Request fail:{}", ForLog(body));
         if (handler) handler(std::move(data));
-    });
+    };
+    // Awaited from a named routine: temporaries with destructors inside a co_await
+    // expression are not destroyed reliably by every compiler when the routine is stopped.
+    engine::Routine sending = HttpHelper::RequestGet(url, std::move(answered));
+    co_await std::move(sending);
 }
 
 template <class T>
@@ -134,11 +138,13 @@ engine::Routine KessaSDK::requestPost(std::string path, std::string body,
                                       std::function<void(std::optional<T>)> handler) {
     if (debug) engine::Log().info("Post请求接口:{}, 参数:{}", path, body.empty() ? "Null" : body);
     const std::string url = ApiHost() + path;
-    co_await HttpHelper::RequestPost(url, std::move(body), [handler = std::move(handler)](std::optional<std::string> text) {
+    HttpHelper::Action answered = [handler = std::move(handler)](std::optional<std::string> text) {
         std::optional<T> data = Payload<T>(text);
         if (!data) engine::Log().warn("Request fail: {}", ForLog(text));
         if (handler) handler(std::move(data));
-    });
+    };
+    engine::Routine sending = HttpHelper::RequestPost(url, std::move(body), std::move(answered));
+    co_await std::move(sending);
 }
 
 engine::Routine KessaSDK::SyncTime() {
@@ -184,7 +190,8 @@ engine::Routine KessaSDK::WaitForLogin(float /*timeout*/) {
     engine::Log().info("开始登录");
     if (engine::Routine registering = TryRegister(); registering.valid()) co_await std::move(registering);
     engine::Log().info("KessaSDK注册完成");
-    co_await Login();
+    engine::Routine login = Login();
+    co_await std::move(login);
     engine::Log().info("KessaSDK登陆完成");
 }
 

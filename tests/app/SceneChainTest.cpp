@@ -255,7 +255,8 @@ TEST_F(SceneChainTest, TheGateExplainsARefusalOnScreenAndGoesOnOnceGranted) {
 }
 
 // The opening screen counts its five seconds down on the close control whether or not
-// an ad fills its panel, then closes and loads the loading scene.
+// an ad fills its panel, then closes, waits for the account sign-in and loads the
+// loading scene.
 TEST_F(SceneChainTest, TheOpeningScreenCountsDownThenLoadsTheLoadingScene) {
     struct Case {
         const char* name;
@@ -281,7 +282,12 @@ TEST_F(SceneChainTest, TheOpeningScreenCountsDownThenLoadsTheLoadingScene) {
         std::erase(texts, std::string());
         EXPECT_EQ(texts, (std::vector<std::string>{"4", "3", "2", "1", "0", "escape"}));
         EXPECT_EQ(log.Count("关闭广告"), 1u);
-        EXPECT_FALSE(screen->enabled());
+        // The close waits for the account sign-in (no service is set here, so it fails
+        // within frames), then loads.
+        EXPECT_TRUE(log.Contains("等待登录"));
+        ASSERT_TRUE(RunUntil([screen] { return !screen->enabled(); }, 1));
+        EXPECT_TRUE(log.Contains("KessaSDK登陆完成"));
+        const double loadedAt = world_->time().time;
 
         ASSERT_NE(screen->ad, nullptr);
         EXPECT_EQ(screen->ad->activeSelf(), c.fill);
@@ -306,7 +312,7 @@ TEST_F(SceneChainTest, TheOpeningScreenCountsDownThenLoadsTheLoadingScene) {
         ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveSceneName() == "Scene-Loading"; }, 3));
         const auto loads = Loads();
         ASSERT_FALSE(loads.empty());
-        EXPECT_NEAR(samples_[loads.front().first].time, closedAt, 1e-9);
+        EXPECT_NEAR(samples_[loads.front().first].time, loadedAt, 1e-9);
     }
 }
 
@@ -340,7 +346,7 @@ TEST_F(SceneChainTest, TappingTheCloseControlSkipsTheRestOfTheCountDown) {
     EXPECT_TRUE(screen->IsClosed());
     EXPECT_EQ(screen->closeText->text(), "escape");
     ASSERT_NE(LoadingManager::Instance(), nullptr);
-    EXPECT_TRUE(LoadingManager::Instance()->IsLoading());
+    EXPECT_TRUE(RunUntil([] { return LoadingManager::Instance()->IsLoading(); }, 1)) << "once the sign-in has ended";
     ASSERT_TRUE(RunUntil([] { return engine::SceneManager::GetActiveSceneName() == "Scene-Loading"; }, 2));
     EXPECT_LT(world_->time().time, 4);
 }

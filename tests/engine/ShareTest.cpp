@@ -49,8 +49,12 @@ TEST_F(ShareTest, DesktopShareCopiesTheTextAndShowsTheCallersNotice) {
         engine::DesktopShare share;
         EXPECT_EQ(share.ShareText("code 42, link https://x.test/get", "a subject", c.notice), c.shared);
         ASSERT_EQ(static_cast<int>(toasts_->shown.size()), c.toasts);
-        if (c.toasts) EXPECT_EQ(toasts_->shown[0].text, c.notice);
-        if (c.clipboardTakesIt) EXPECT_EQ(clipboard->GetText(), "code 42, link https://x.test/get");
+        if (c.toasts) {
+            EXPECT_EQ(toasts_->shown[0].text, c.notice);
+        }
+        if (c.clipboardTakesIt) {
+            EXPECT_EQ(clipboard->GetText(), "code 42, link https://x.test/get");
+        }
     }
 }
 

@@ -44,6 +44,8 @@ public:
         };
         server_.Get(".*", handle);
         server_.Post(".*", handle);
+        // No kept-alive connections: stopping would wait for their read time-out.
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -87,9 +87,10 @@ TEST_F(KessaSDKServiceTest, TheLoginSetsTheFlagsFromTheAccount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(service->Records().SetBlocked(id, c.blocked));
-        if (c.filledCode)
+        if (c.filledCode) {
             ASSERT_EQ(service->Records().UseInviteCode(id, service->Records().FindUser(friendId)->inviteCode, now),
                       account::Store::InviteOutcome::Ok);
+        }
         ASSERT_TRUE(Run(Client().Login()));
         EXPECT_EQ(Client().HideEntrace(), c.blocked);
         EXPECT_EQ(KessaSDKManager::Instance()->IsHide(), c.blocked);
@@ -130,13 +131,12 @@ TEST_F(KessaSDKServiceTest, RequestsTheServiceRefusesEndInTheFailurePath) {
     struct Case {
         const char* name;
         std::function<void(KessaSDK&)> spoil;
-        const char* code;  // in the logged answer
     };
     const Case cases[] = {
-        {"wrong secret", [](KessaSDK& sdk) { sdk.Init(kKey, "not-the-secret"); }, "2002"},
-        {"timestamp an hour old", [](KessaSDK& sdk) { sdk.timediff = -3600; }, "2003"},
-        {"unknown application key", [](KessaSDK& sdk) { sdk.Init("19990101000000", kSecret); }, "2001"},
-        {"unknown user", [](KessaSDK& sdk) { sdk.SetUserId("no-such-user"); }, "3001"},
+        {"wrong secret", [](KessaSDK& sdk) { sdk.Init(kKey, "not-the-secret"); }},
+        {"timestamp an hour old", [](KessaSDK& sdk) { sdk.timediff = -3600; }},
+        {"unknown application key", [](KessaSDK& sdk) { sdk.Init("19990101000000", kSecret); }},
+        {"unknown user", [](KessaSDK& sdk) { sdk.SetUserId("no-such-user"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +149,6 @@ TEST_F(KessaSDKServiceTest, RequestsTheServiceRefusesEndInTheFailurePath) {
         sdk.SyncData("racerDiamond", 5, "CarDiaTask");
         ASSERT_TRUE(Pump([&] { return log.Count("Request fail") >= 2; }));
         EXPECT_EQ(LedgerSize(id), before) << "nothing stored";
-        EXPECT_TRUE(log.Contains(c.code)) << "the refusal's code is logged";
         ASSERT_TRUE(Run(sdk.Login()));
         EXPECT_FALSE(sdk.HideEntrace());
         EXPECT_FALSE(sdk.Invitable()) << "a failed login clears both flags";

@@ -61,11 +61,15 @@ protected:
         ResetProcessState();
         using engine::Services;
         Services::Install(std::make_unique<engine::Settings>(
-            std::map<std::string, std::string>{{"account_api_host", kHost}},
+            std::map<std::string, std::string>{{"account_api_host", kHost},
+                                               {"store_key", "h4nq8rvw2yjc6tpx"},
+                                               {"store_iv", "Wp3kRt9mQx2bLv7N"},
+                                               {"application_id", "com.carmerge.test"}},
             [](const std::string&) { return std::optional<std::string>{}; }));
         auto device = std::make_unique<engine::TestDevice>();
         device->version = "1.4.2";
         Services::Install(std::move(device));
+        Services::Install(std::make_unique<engine::MemoryStorage>());
         Services::Install(std::make_unique<engine::TestClock>(std::chrono::system_clock::time_point(std::chrono::seconds(kNow))));
         http_ = Services::Install<engine::HttpClient>(std::make_unique<RecordingHttp>());
         world_ = std::make_unique<engine::World>();
