@@ -1,8 +1,9 @@
 #pragma once
 // Where the device's public address is located: one GET to the GeoIP service, its
 // answer kept in the device store under "IP" and used for good once stored (never
-// refreshed). Every answer comes later, on the main thread, through the callback:
-// a value and an empty error, or no value and the error's text. A failed request
+// refreshed). Answers come on the main thread through the callback: a value and an
+// empty error, or no value and the error's text; one that needs the network comes from
+// a later frame, a stored one at once. A failed request
 // stores nothing, so the next call asks again; a stored answer that cannot be read
 // stays stored and fails every read.
 //
