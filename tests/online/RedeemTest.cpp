@@ -152,10 +152,13 @@ TEST(RedeemTest, TheFormChecksGemsThenTheEmailThenThePhone) {
         {"gems short, checked first", 29999, "bad", "", &ApplicationLanguage::Text_description_not_sufficient_gem, false},
         {"the usual form", 30000, "player@mail.com", "5550100", &ApplicationLanguage::Text_description_redeem_submitted, true},
         {"the dot replaced by a letter", 30000, "player@mailxcom", "5550100", &ApplicationLanguage::Text_description_redeem_submitted, true},
-        {"ends after the domain", 30000, "player@mail", "5550100", &ApplicationLanguage::Text_description_email_invalid, false},
+        {"ends after a short domain", 30000, "player@io", "5550100", &ApplicationLanguage::Text_description_email_invalid, false},
+        // The any-character dot also takes a letter of a longer domain word for the dot.
+        {"ends after a longer domain", 30000, "player@mail", "5550100", &ApplicationLanguage::Text_description_redeem_submitted, true},
+        {"ends right after the @", 30000, "player@", "5550100", &ApplicationLanguage::Text_description_email_invalid, false},
         {"no @", 30000, "player.mail.com", "5550100", &ApplicationLanguage::Text_description_email_invalid, false},
         {"a blank in the name", 30000, "pla yer@mail.com", "5550100", &ApplicationLanguage::Text_description_email_invalid, false},
-        {"email checked before the phone", 30000, "player@mail", "", &ApplicationLanguage::Text_description_email_invalid, false},
+        {"email checked before the phone", 30000, "player@io", "", &ApplicationLanguage::Text_description_email_invalid, false},
         {"no phone", 30000, "player@mail.com", "", &ApplicationLanguage::Text_description_phone_null, false},
         {"a single blank is a phone", 30000, "player@mail.com", " ", &ApplicationLanguage::Text_description_redeem_submitted, true},
     };
