@@ -75,7 +75,11 @@ std::vector<PanelOpener> PanelOpeners(const SceneData& data) {
                                    press(game);
                                    game.RunSeconds(kSettleSeconds);
                                },
-                               press});
+                               press, [name](GameHarness&) {
+                                   UIGameManager* hud = UIGameManager::Instance();
+                                   engine::GameObject* button = hud ? FindNamed(hud->transform(), name) : nullptr;
+                                   return button && button->activeInHierarchy();
+                               }});
         }
     }
     openers.push_back({"a merge reaching a new car level", Player(1, 0), MergeFirstRow, {}});
