@@ -30,6 +30,10 @@ void RedeemManager::EnableHud() {
 void RedeemManager::DisableHud() {
     const bool wasOpen = IsOpen();
     if (engine::GameObject* shown = panel.get()) shown->SetActive(false);
+    if (RedeemInfo* form = infoView.get()) {
+        if (form->email) form->email->focused = false;
+        if (form->phone) form->phone->focused = false;
+    }
     if (GameManager* board = GameManager::Instance()) board->EnableTouch();
     ApplicationManager* application = ApplicationManager::Instance();
     // Releasing a slot this panel does not hold would clear another panel's open flag.

@@ -1,5 +1,5 @@
-// The gates of the exchange entrances: the entrance and callback gates against the
-// account controller's sign-in (a loopback peer answers the sign-in as the service
+// The gates of the exchange entrances: the entrance and callback gates (and the level-up
+// panel's cash-out extras that follow it) against the account controller's sign-in (a loopback peer answers the sign-in as the service
 // would, blocked or not), the HUD's entrances without an account controller, the
 // region gate through the GeoIP address, and the remote gate with its stored fallback.
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/services/RemoteSettings.h"
 #include "engine/services/Services.h"
+#include "board/GameActionManager.h"
 #include "online/KessaSDKManager.h"
+#include "progression/LevelPlayerManager.h"
 #include "online/ShowExchange.h"
 #include "state/DataHelper.h"
 #include "tests/online/AccountClientFixture.h"
@@ -66,6 +68,15 @@ TEST(ShowExchangeTest, TheEntranceHidesForABlockedSignedInAccountAndTheCallbackO
         std::optional<bool> answer;
         gate->Check([&answer](bool open) { answer = open; });
         EXPECT_EQ(answer, std::optional<bool>(row.open));
+
+        // The level-up panel's cash-out extras follow the callback gate.
+        LevelPlayerManager* levelUp = LevelPlayerManager::Instance();
+        ASSERT_NE(levelUp, nullptr);
+        game.Actions()->LevelUp();
+        game.RunFrames(2);
+        ASSERT_TRUE(levelUp->IsOpen());
+        EXPECT_EQ(levelUp->rate->activeSelf(), row.open);
+        EXPECT_EQ(levelUp->box->activeSelf(), row.open);
     }
 }
 
