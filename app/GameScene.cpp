@@ -13,6 +13,7 @@
 #include "board/GameActionManager.h"
 #include "board/GameIdleAction.h"
 #include "board/GameManager.h"
+#include "board/Gem.h"
 #include "board/GemFx.h"
 #include "board/NodeGridComponent.h"
 #include "engagement/BonusManager.h"
@@ -429,6 +430,11 @@ void BuildRedeem(const SceneData& data, GameObject* canvas) {
     RedeemManager::Build(canvas->transform(), *data.redeemLayout, *data.redeemRowLayout, &*data.redeem);
 }
 
+// The account's gem balance beside the HUD's top bar.
+void BuildGem(const SceneData& data, GameObject* canvas) {
+    if (data.gemLayout) Gem::Build(canvas->transform(), *data.gemLayout);
+}
+
 // The message layer over every panel; it also shows the platform's toasts, so a scene
 // with it needs no plain toast drawer.
 void BuildMessages(const SceneData& data, GameObject* canvas) {
@@ -540,6 +546,7 @@ void GameScene::Build(const SceneData& data) {
     BuildWheelLucky(data, canvas);
     BuildInvite(data, canvas);
     BuildRedeem(data, canvas);
+    BuildGem(data, canvas);
     BuildMessages(data, canvas);
 }
 

@@ -7,6 +7,7 @@
 #include "ads/OpeningAd.h"
 #include "app/LoadingScene.h"
 #include "board/FreeCarManager.h"
+#include "board/Gem.h"
 #include "engagement/BonusManager.h"
 #include "engagement/MissionItems.h"
 #include "engagement/TutorialManager.h"
@@ -215,8 +216,8 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
                                                      &tutorialLayout, &settingsLayout, &languageLayout,
                                                      &languageRowLayout, &missionsLayout, &missionRowLayout,
                                                      &bonusLayout, &offlineLayout, &diamondShopLayout,
-                                                     &cocaExchangeLayout, &wheelLayout, &inviteLayout, &redeemLayout,
-                                                     &redeemRowLayout})
+                                                     &cocaExchangeLayout, &wheelLayout, &gemLayout, &inviteLayout,
+                                                     &redeemLayout, &redeemRowLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -291,6 +292,7 @@ SceneData SceneData::Load() {
     if (std::filesystem::exists(engine::DataPath("redeem.json"))) data.redeem = RedeemManagerData::Load();
     if (Layout::Exists("redeem")) data.redeemLayout = Layout::Load("redeem", RedeemManager::Schema());
     if (Layout::Exists("redeem_row")) data.redeemRowLayout = Layout::Load("redeem_row", RedeemItem::Schema());
+    if (Layout::Exists("gem")) data.gemLayout = Layout::Load("gem", Gem::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;
         reader.LoadItems(engine::DataPath("sound/register.json"));

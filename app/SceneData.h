@@ -129,6 +129,7 @@ struct SceneData {
     std::optional<Layout> inviteLayout;                // data/layouts/invite.json
     std::optional<RedeemManagerData> redeem;           // data/redeem.json, when shipped
     std::optional<Layout> redeemLayout, redeemRowLayout;  // data/layouts/redeem.json, redeem_row.json
+    std::optional<Layout> gemLayout;                   // data/layouts/gem.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
 

@@ -3,10 +3,32 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Widgets.h"
 #include "online/KessaSDKManager.h"
+#include "ui/LayoutBuilder.h"
+
+namespace {
+
+constexpr LayoutSchema::Widget kWidgets[] = {
+    {"GemBox", LayoutKind::Picture},
+    {"Gem", LayoutKind::Text},
+};
+constexpr LayoutSchema kSchema{kWidgets, {}};
+
+}  // namespace
+
+const LayoutSchema& Gem::Schema() { return kSchema; }
+
+Gem* Gem::Build(engine::Transform* parent, const Layout& layout) {
+    engine::GameObject* root = engine::GameObject::Create("Gem", parent);
+    BuiltLayout built(layout, root);
+    auto* gem = root->AddComponent<Gem>();
+    gem->text = built.Widget<engine::Text>("Gem");
+    return gem;
+}
 
 void Gem::Start() { updateGem(); }
 

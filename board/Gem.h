@@ -11,10 +11,19 @@
 
 namespace engine {
 class Text;
+class Transform;
 }
+
+struct Layout;
+struct LayoutSchema;
 
 class Gem : public Singleton<Gem> {
 public:
+    // The counter's elements: its box, icon and number text ("Gem").
+    static const LayoutSchema& Schema();
+    // Creates the counter under parent from its layout (data/layouts/gem.json).
+    static Gem* Build(engine::Transform* parent, const Layout& layout);
+
     static constexpr float RefreshInterval = 15;  // seconds of game time between queries
     static constexpr const char* GemRecordKey = "racerDiamond";
 

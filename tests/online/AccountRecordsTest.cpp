@@ -47,16 +47,13 @@ protected:
         ServiceTest::TearDown();
     }
 
-    // The game scene with the account controller and a gem counter, signed in.
+    // The game scene with the account controller, signed in.
     void StartGame(std::function<void()> preparePlayer) {
         HarnessOptions options;
         options.startScene = false;
         options.preparePlayer = std::move(preparePlayer);
         options.extendScene = [this](const carmerge::SceneData&) {
             engine::GameObject::Create("KessaSDKManager")->AddComponent<KessaSDKManager>();
-            engine::GameObject* counter = engine::GameObject::Create("Gem");
-            gem_ = counter->AddComponent<Gem>();
-            gem_->text = counter->AddComponent<engine::Text>();
         };
         game_ = std::make_unique<GameHarness>(options);
         engine::Settings& settings = engine::Services::Settings();
@@ -64,6 +61,9 @@ protected:
         settings.Set("account_app_key", kKey);
         settings.Set("account_app_secret", kSecret);
         game_->Start();
+        gem_ = Gem::Instance();
+        ASSERT_NE(gem_, nullptr) << "the HUD's gem counter";
+        ASSERT_NE(gem_->text.get(), nullptr);
         KessaSDKManager* account = KessaSDKManager::Instance();
         ASSERT_NE(account, nullptr);
         ASSERT_TRUE(Pump([] { return KessaSDK::Instance()->StartUpFinished(); }));
@@ -158,7 +158,7 @@ TEST_F(AccountRecordsTest, TheScenesRewardsReachTheLedgerAndTheGemCounterShowsTh
         SCOPED_TRACE(play.name);
         StartGame(play.prepare);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(gem_->text->text(), "0") << "a new account";
+        ASSERT_TRUE(Pump([&] { return gem_->text->text() == "0"; })) << "a new account";
         play.act(*game_);
         ASSERT_FALSE(HasFatalFailure());
 

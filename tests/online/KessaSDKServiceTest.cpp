@@ -199,8 +199,8 @@ TEST_F(KessaSDKServiceTest, TheTimeSyncTakesTheServerClockAndAFailedOneKeepsTheP
     EXPECT_EQ(Client().timediff, 1234) << "service down";
 }
 
-// Each operation against a service that is down, fails, or answers 200 with a body the
-// game cannot read: each ends in its failure handler.
+// Each operation against a service that is down, fails, answers 200 with a body the
+// game cannot read, or refuses with a code: each ends in its failure handler.
 TEST_F(KessaSDKServiceTest, FaultsOfTheServiceEndInEachOperationsFailureHandler) {
     const std::string id = SignIn();
     ASSERT_TRUE(Client().Invitable());
@@ -215,6 +215,8 @@ TEST_F(KessaSDKServiceTest, FaultsOfTheServiceEndInEachOperationsFailureHandler)
         {"status 500", 500, R"({"code":0,"msg":"ok","data":{"userId":"x","value":9,"inBlackList":true}})"},
         {"200 with malformed JSON", 200, R"({"code":0,"msg":"ok","data":{"userId":"x")"},
         {"200 with an empty body", 200, ""},
+        {"200 with a refusal code", 200,
+         R"({"code":2002,"msg":"bad signature","data":{"userId":"x","value":9,"inBlackList":true,"hasFilledInviteCode":false}})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
