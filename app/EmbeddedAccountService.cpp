@@ -26,8 +26,20 @@ struct SecretFile {
     }
 };
 
+// A game that died between writing the secret and the service's port left its file;
+// the folder's lock says no other game is starting a service from it now.
+void RemoveLeftSecrets(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().filename().string().starts_with("account_service.secret-")) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+}
+
 bool WriteSecret(const std::filesystem::path& folder, const std::string& secret, SecretFile& file,
                  std::string& error) {
+    RemoveLeftSecrets(folder);
     std::string pattern = (folder / "account_service.secret-XXXXXX").string();
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);  // created 0600
     if (fd < 0) {

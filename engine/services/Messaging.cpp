@@ -86,6 +86,12 @@ void DesktopMessaging::Poll() {
         if (done) done(status);
     }
     if (!started_) return;
+    const auto lost = std::chrono::duration<double>(options_.timeoutSeconds + 5);
+    if (inFlight_ && std::chrono::steady_clock::now() - sentAt_ > lost) {
+        // The HTTP client went (replaced) with the poll: the next one is due now.
+        inFlight_ = false;
+        alive_ = std::make_shared<char>();
+    }
     if (registration_ && !tokenReported_) {
         tokenReported_ = true;
         if (registrationToken_.empty()) registrationToken_ = NewToken();
@@ -96,6 +102,7 @@ void DesktopMessaging::Poll() {
 
 void DesktopMessaging::SendPoll() {
     inFlight_ = true;
+    sentAt_ = std::chrono::steady_clock::now();
     ++polls_;
     nextPoll_ = NowSeconds() + options_.pollSeconds;
     HttpRequest request;

@@ -10,6 +10,7 @@
 // every push_poll_seconds (on Services::Clock()), starting with the first Poll after a
 // passed check. The id of the last message delivered is kept in a file beside the
 // player's data, so a restart does not deliver a message twice.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -100,6 +101,7 @@ private:
     std::string registrationToken_;
     bool tokenReported_ = false;
     bool inFlight_ = false;
+    std::chrono::steady_clock::time_point sentAt_;  // of the running poll
     double nextPoll_ = 0;  // seconds on Services::Clock()
     std::int64_t lastId_ = 0;
     int polls_ = 0;

@@ -89,6 +89,7 @@ void DesktopRemoteSettings::FetchAndActivate(double cacheAgeSeconds, std::functi
         return;
     }
     inFlight_ = true;
+    sentAt_ = std::chrono::steady_clock::now();
     ++requests_;
     waiting_.push_back(std::move(done));
     HttpRequest request;
@@ -120,6 +121,14 @@ void DesktopRemoteSettings::OnAnswer(const HttpResponse& response) {
 }
 
 void DesktopRemoteSettings::Poll() {
+    const auto lost = std::chrono::duration<double>(kTimeoutSeconds + 5);
+    if (inFlight_ && std::chrono::steady_clock::now() - sentAt_ > lost) {
+        Log().warn("RemoteSettings: the fetch got no answer; given up");
+        inFlight_ = false;
+        answers_.push_back({false, std::exchange(waiting_, {})});
+        // A late answer of that request is ignored.
+        alive_ = std::make_shared<char>();
+    }
     for (Answer& answer : std::exchange(answers_, {})) Complete(answer.ok, answer.callbacks);
 }
 

@@ -9,6 +9,7 @@
 //
 //   auto& remote = Services::RemoteSettings();
 //   remote.FetchAndActivate(0, [&](bool ok) { int delay = remote.GetInt("notification_time", 36000); });
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,6 +91,9 @@ private:
     // checks this token first.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
     bool inFlight_ = false;
+    // When the running fetch was sent (steady clock): an answer that never comes (the
+    // HTTP client replaced under it) ends the fetch after the time limit.
+    std::chrono::steady_clock::time_point sentAt_;
     double fetchedAt_ = -1;  // seconds on Services::Clock(); -1 never
     int requests_ = 0;
     std::vector<std::function<void(bool)>> waiting_;  // callbacks of the running fetch
