@@ -1,7 +1,8 @@
 // The cash-out panel drawn by the SDL backend (offscreen) over the game: the tiers'
 // cash and card pictures where the list places them, the panel's cream board around
-// them and the gem count. With CARMERGE_UPDATE_DOCS set, a good picture replaces
-// docs/redeem-panel.png.
+// them and the gem count; the form of a card tier with its picture and white entry
+// boxes; the account pages' cover dimming the game. With CARMERGE_UPDATE_DOCS set, a good
+// picture of the list replaces docs/redeem-panel.png.
 #include <gtest/gtest.h>
 
 #include "engine/backend/sdl/SdlBackend.h"
@@ -72,6 +73,60 @@ TEST_F(RedeemPanelSdlTest, TheTiersShowTheirKindsPicturesOnTheBoard) {
     EXPECT_GT(sdltest::Count(shot, drawer, {0, 4.3f, 0}, 1.0f, 0.1f, Cream), 100);
 
     sdltest::UpdateDocsPicture(file, "redeem-panel.png");
+
+    // The form of the $10 card tier.
+    RedeemItem* card = nullptr;
+    for (engine::Transform* child : redeem->content->transform()->children())
+        if (auto* entry = child->gameObject()->GetComponent<RedeemItem>(); entry->type == "card" && entry->ticketCount == 300000)
+            card = entry;
+    ASSERT_NE(card, nullptr);
+    card->getMoney();
+    ASSERT_TRUE(redeem->IsFormShown());
+    game.RunFrames(2);
+    const auto form = dir_ / "redeem-form.png";
+    ASSERT_TRUE(backend.SaveScreenshot(form));
+    sdltest::Picture formShot(form);
+    ASSERT_TRUE(formShot.loaded());
+    const engine::Vector3 picture = redeem->infoView->img->transform()->position() + engine::Vector3{-1.2f, 0, 0};
+    EXPECT_GT(sdltest::Count(formShot, drawer, picture, 0.2f, 0.2f, CardBlue), 100);
+    const auto white = [](Rgb c) { return c.r > 245 && c.g > 245 && c.b > 245; };
+    for (const engine::InputField* field : {redeem->infoView->email.get(), redeem->infoView->phone.get()}) {
+        ASSERT_NE(field, nullptr);
+        // The box's right end, clear of the placeholder in its middle.
+        const engine::Vector3 at = field->transform()->position() + engine::Vector3{2.6f, 0, 0};
+        EXPECT_GT(sdltest::Count(formShot, drawer, at, 0.2f, 0.2f, white), 100) << sdltest::At(formShot, drawer, at);
+    }
+}
+
+TEST_F(RedeemPanelSdlTest, TheAccountPagesCoverDimsTheGameUnderItsLoadingLine) {
+    carmerge::testing::HarnessOptions options;
+    options.completeFirstTutorial = true;
+    carmerge::testing::GameHarness game(options);
+    engine::SdlBackendOptions window;
+    window.hidden = true;
+    engine::SdlBackend backend(game.World(), window);
+    const engine::SdlRenderer& drawer = backend.renderer();
+    const auto before = dir_ / "cover-before.png";
+    ASSERT_TRUE(backend.SaveScreenshot(before));
+
+    InviteManager* invite = InviteManager::Instance();
+    ASSERT_NE(invite, nullptr);
+    invite->EnableHud("OpenInvition");
+    ASSERT_TRUE(invite->IsCovering());
+    game.RunFrames(3);
+    const auto file = dir_ / "cover.png";
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+
+    sdltest::Picture open(before), covered(file);
+    ASSERT_TRUE(open.loaded() && covered.loaded());
+    // The track's globe and the board, much darker under the cover.
+    for (const engine::Vector3 at : {game.TrackPoint(), game.CellPoint(2, 1)}) {
+        const Rgb was = sdltest::At(open, drawer, at), now = sdltest::At(covered, drawer, at);
+        EXPECT_LT(sdltest::Brightness(now) * 2, sdltest::Brightness(was)) << was << " -> " << now;
+    }
+    // The loading line in white under the spinner.
+    const engine::Vector3 line = invite->spinner->transform()->position() + engine::Vector3{0, -1.2f, 0};
+    EXPECT_GT(sdltest::Count(covered, drawer, line, 1.5f, 0.2f, [](Rgb c) { return sdltest::Brightness(c) > 700; }), 30);
 }
 
 }  // namespace
