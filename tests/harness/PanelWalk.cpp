@@ -82,10 +82,10 @@ std::vector<PanelOpener> PanelOpeners(const SceneData& data) {
                                }});
         }
     }
-    openers.push_back({"a merge reaching a new car level", Player(1, 0), MergeFirstRow, {}});
+    openers.push_back({"a merge reaching a new car level", Player(1, 0), MergeFirstRow, {}, {}});
     const LevelData& levels = data.levels;
     openers.push_back({"a merge completing the player level",
-                       Player(kWalkLevel, std::max(0, levels.GetExpWithLevel(kWalkLevel) - 1)), MergeFirstRow, {}});
+                       Player(kWalkLevel, std::max(0, levels.GetExpWithLevel(kWalkLevel) - 1)), MergeFirstRow, {}, {}});
     return openers;
 }
 
