@@ -47,7 +47,10 @@
 #include "income/SpeedUpManager.h"
 #include "income/UISpeedUpHub.h"
 #include "income/OfflineManager.h"
+#include "online/InviteManager.h"
+#include "online/RedeemManager.h"
 #include "online/RemoteServicesManager.h"
+#include "online/ShowExchange.h"
 #include "progression/CocaManager.h"
 #include "progression/DiamondManager.h"
 #include "progression/LevelPlayerManager.h"
@@ -400,6 +403,33 @@ void BuildWheelLucky(const SceneData& data, GameObject* canvas) {
     WheelLuckyManager::Build(canvas->transform(), *data.wheelLayout, &*data.wheel);
 }
 
+GameObject* FindUnder(engine::Transform* node, const std::string& name) {
+    if (node->gameObject()->name() == name) return node->gameObject();
+    for (engine::Transform* child : node->children())
+        if (GameObject* found = FindUnder(child, name)) return found;
+    return nullptr;
+}
+
+// The account pages' cover and the invitation panel (hidden until the HUD's entrances or
+// the settings' account button open them), and the gate on each of the HUD's account
+// entrances.
+void BuildInvite(const SceneData& data, GameObject* canvas) {
+    if (data.inviteLayout) InviteManager::Build(canvas->transform(), *data.inviteLayout);
+    UIGameManager* hud = UIGameManager::Instance();
+    if (!hud || !data.hud) return;
+    for (const LayoutElement& element : data.hud->elements) {
+        if (element.click != "OpenInvition" && element.click != "OpenRedeem" && element.click != "OpenGoogle") continue;
+        if (GameObject* entrance = FindUnder(hud->transform(), element.name))
+            entrance->AddComponent<ShowExchange>()->icon = entrance;
+    }
+}
+
+// The cash-out panel (hidden until the invitation panel opens it).
+void BuildRedeem(const SceneData& data, GameObject* canvas) {
+    if (!data.redeem || !data.redeemLayout || !data.redeemRowLayout) return;
+    RedeemManager::Build(canvas->transform(), *data.redeemLayout, *data.redeemRowLayout, &*data.redeem);
+}
+
 // The account's gem balance beside the HUD's top bar.
 void BuildGem(const SceneData& data, GameObject* canvas) {
     if (data.gemLayout) Gem::Build(canvas->transform(), *data.gemLayout);
@@ -514,6 +544,8 @@ void GameScene::Build(const SceneData& data) {
     BuildSettings(data, canvas);
     BuildBonus(data, canvas);
     BuildWheelLucky(data, canvas);
+    BuildInvite(data, canvas);
+    BuildRedeem(data, canvas);
     BuildGem(data, canvas);
     BuildMessages(data, canvas);
 }

@@ -14,6 +14,9 @@
 #include "engagement/MoreCashManager.h"
 #include "engagement/UIMissionManager.h"
 #include "engagement/WheelLuckyManager.h"
+#include "online/InviteManager.h"
+#include "online/RedeemItem.h"
+#include "online/RedeemManager.h"
 #include "progression/CocaManager.h"
 #include "progression/DiamondManager.h"
 #include "frame/PoolEnums.h"
@@ -213,7 +216,8 @@ std::vector<const Layout*> SceneData::PanelLayouts() const {
                                                      &tutorialLayout, &settingsLayout, &languageLayout,
                                                      &languageRowLayout, &missionsLayout, &missionRowLayout,
                                                      &bonusLayout, &offlineLayout, &diamondShopLayout,
-                                                     &cocaExchangeLayout, &wheelLayout, &gemLayout})
+                                                     &cocaExchangeLayout, &wheelLayout, &gemLayout, &inviteLayout,
+                                                     &redeemLayout, &redeemRowLayout})
         if (*layout) layouts.push_back(&**layout);
     if (shopLayout)
         for (const Layout* layout : {&shopLayout->items, &shopLayout->upgrades, &shopLayout->row}) layouts.push_back(layout);
@@ -284,6 +288,10 @@ SceneData SceneData::Load() {
     if (Layout::Exists("bonus")) data.bonusLayout = Layout::Load("bonus", BonusManager::Schema());
     if (std::filesystem::exists(engine::DataPath("wheel.json"))) data.wheel = WheelLuckyData::Load();
     if (Layout::Exists("wheel")) data.wheelLayout = Layout::Load("wheel", WheelLuckyManager::Schema());
+    if (Layout::Exists("invite")) data.inviteLayout = Layout::Load("invite", InviteManager::Schema());
+    if (std::filesystem::exists(engine::DataPath("redeem.json"))) data.redeem = RedeemManagerData::Load();
+    if (Layout::Exists("redeem")) data.redeemLayout = Layout::Load("redeem", RedeemManager::Schema());
+    if (Layout::Exists("redeem_row")) data.redeemRowLayout = Layout::Load("redeem_row", RedeemItem::Schema());
     if (Layout::Exists("gem")) data.gemLayout = Layout::Load("gem", Gem::Schema());
     if (std::filesystem::exists(engine::DataPath("sound/register.json"))) {
         SoundRegister reader;

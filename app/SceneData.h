@@ -22,6 +22,7 @@
 #include "engagement/MissionData.h"
 #include "engagement/UIMessageManager.h"
 #include "engagement/WheelLuckyData.h"
+#include "online/RedeemManagerData.h"
 #include "engine/math/Vector3.h"
 #include "frame/CurrencyImage.h"
 #include "frame/RewardIcon.h"
@@ -125,6 +126,9 @@ struct SceneData {
     std::optional<Layout> bonusLayout;                 // data/layouts/bonus.json
     std::optional<WheelLuckyData> wheel;               // data/wheel.json, when shipped
     std::optional<Layout> wheelLayout;                 // data/layouts/wheel.json
+    std::optional<Layout> inviteLayout;                // data/layouts/invite.json
+    std::optional<RedeemManagerData> redeem;           // data/redeem.json, when shipped
+    std::optional<Layout> redeemLayout, redeemRowLayout;  // data/layouts/redeem.json, redeem_row.json
     std::optional<Layout> gemLayout;                   // data/layouts/gem.json
     std::vector<SoundProperties> sounds;  // data/sound/register.json, when shipped
     std::vector<MusicProperties> music;
@@ -133,7 +137,7 @@ struct SceneData {
     // unlock, free car, more cash, toast, the message layer, opening screen, loading
     // screen, speed-up, boosts and their rows, welcome back, diamond shop, coca
     // exchange, tutorial, settings, language panel and its rows, missions and their
-    // rows, bonus offer, lucky wheel), each file once, in no particular order.
+    // rows, bonus offer, lucky wheel, invitation, cash-out and its rows), each file once, in no particular order.
     std::vector<const Layout*> PanelLayouts() const;
 
     // Reads every file under the data root and checks them one by one, then together.

@@ -13,6 +13,7 @@
 #include "engine/ui/Widgets.h"
 #include "frame/ApplicationManager.h"
 #include "online/KessaSDKManager.h"
+#include "online/ShowExchange.h"
 #include "progression/DollarBonus.h"
 #include "ui/ApplicationLanguage.h"
 #include "ui/SoundManagerExtension.h"
@@ -238,8 +239,20 @@ void LevelPlayerManager::RefreshLanguage() {
         text->SetText(StringExtensions::Format(ApplicationLanguage::Text_description_revenue_from_ads, "2"));
 }
 
-// No account service yet: the cash-out counts as closed, so rate and box stay hidden.
-void LevelPlayerManager::CheckCashOut() {}
+// The cash-out extras show exactly when the player is signed in and not blocked.
+void LevelPlayerManager::CheckCashOut() {
+    if (!cashOutGate_) {
+        engine::GameObject* gate = engine::GameObject::Create("CashOutGate", transform());
+        cashOutGate_ = gate->AddComponent<ShowExchange>();
+    }
+    engine::Ref<LevelPlayerManager> self(this);
+    cashOutGate_->Check([self](bool open) {
+        LevelPlayerManager* panel = self.get();
+        if (!panel) return;
+        Show(panel->rate, open);
+        Show(panel->box, open);
+    });
+}
 
 void LevelPlayerManager::RecordAccount(const char* key, double number, const std::string& info) {
     KessaSDKManager* account = KessaSDKManager::Instance();

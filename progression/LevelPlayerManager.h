@@ -9,8 +9,7 @@
 // GameManager (touch lock, gem effect), GameActionManager (tap-flower burst),
 // AdManagerExtension (the rewarded video of the double button), the sound manager,
 // AnalyticsManagerExtension (button names, "RoleLevel", "DoubleLevelup"), the localized
-// labels. The account and cash-out services are not in the game yet: their calls are
-// skipped (the cash-out counts as closed).
+// labels, KessaSDKManager (the account records) and ShowExchange (the cash-out extras).
 #include <string>
 
 #include "engine/core/Object.h"
@@ -28,6 +27,7 @@ class Transform;
 }  // namespace engine
 
 class DollarBonus;
+class ShowExchange;
 struct Layout;
 struct LayoutSchema;
 
@@ -114,7 +114,7 @@ private:
     engine::Routine OpeningAnimation();
     void SetButtonsScale(float scale);
 
-    // Services of later features; absent for now.
+    // The cash-out gate (ShowExchange, on an object of its own) sets rate and box.
     void CheckCashOut();
     // The account record, through KessaSDKManager when there is one.
     static void RecordAccount(const char* key, double number, const std::string& info);
@@ -123,4 +123,5 @@ private:
 
     bool _IsOpen = false;
     int pendingLevel_ = 0;
+    engine::Ref<ShowExchange> cashOutGate_;
 };

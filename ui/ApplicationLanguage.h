@@ -191,6 +191,21 @@ public:
     inline static std::string Text_description_reward_needs_whole_video;
     inline static std::string Text_description_more_cash_full;
     inline static std::string Text_description_link_failed;
+    // The account pages, the invitation panel and the cash-out.
+    inline static std::string Text_description_network_error;
+    inline static std::string Text_description_open_error;
+    inline static std::string Text_description_copy_successful;
+    inline static std::string Text_description_invalid_format;
+    inline static std::string Text_description_get_successful;
+    inline static std::string Text_description_not_sufficient_gem;
+    inline static std::string Text_description_email_invalid;
+    inline static std::string Text_description_phone_null;
+    inline static std::string Text_description_redeem_submitted;
+    inline static std::string Text_label_redeem_cash;
+    inline static std::string Text_description_invite_text;
+    inline static std::string Text_label_code_hint;
+    inline static std::string Text_label_email_hint;
+    inline static std::string Text_label_phone_hint;
     inline static std::string Text_description_invite_share;
     inline static std::string Text_description_invite_share_copied;
 

@@ -181,6 +181,8 @@ private:
     void RemoveListeners();
     // Calls into controllers that are not part of the game yet; each logs and does nothing.
     void OpenAbsentPanel(const char* controller);
+    // The account pages' cover (InviteManager) with `page`; says so when it is absent.
+    void OpenAccountPage(const char* page);
     void CompleteTutorialHowToPlay();
     void PostMissionTapOnBox();
     bool IsHaveMissionCompleted() const;

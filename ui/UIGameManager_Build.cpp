@@ -69,7 +69,8 @@ constexpr std::array<ButtonOperation, 16> kOperationsByName = {{
     {"OpenGoogle", &UIGameManager::OpenGoogle},
 }};
 
-// The panels behind the last four do not exist yet, so the HUD may go without them.
+// The food shop has no panel and the account entrances are a build's choice, so the
+// HUD may go without the last four.
 constexpr LayoutSchema::Operation kOperations[] = {
     {"InteractBuyItems"}, {"OpenShop"},          {"OpenKittyShop"},     {"OpenUpgradeShop"},
     {"OpenSpeedUp"},      {"OpenTradeCoca"},     {"OpenDiamondsShop"},  {"OpenWheelLucky"},

@@ -10,6 +10,7 @@
 #include "frame/GameConfig.h"
 #include "income/BoostManager.h"
 #include "income/SpeedUpManager.h"
+#include "online/InviteManager.h"
 #include "progression/CocaManager.h"
 #include "progression/DiamondManager.h"
 #include "progression/ShopManager.h"
@@ -122,16 +123,23 @@ void UIGameManager::InteractFoodShop() { BeginButton("find_food_shop"); }
 
 void UIGameManager::OpenInvition() {
     if (!BeginButton(nullptr)) return;
-    OpenAbsentPanel("InviteManager (OpenInvition)");
+    OpenAccountPage("OpenInvition");
 }
 
 void UIGameManager::OpenRedeem() {
     if (!BeginButton(nullptr)) return;
     AnalyticsManagerExtension::LogEvent("ClickCash");
-    OpenAbsentPanel("InviteManager (OpenRedeem)");
+    OpenAccountPage("OpenRedeem");
 }
 
 void UIGameManager::OpenGoogle() {
     if (!BeginButton(nullptr)) return;
-    OpenAbsentPanel("InviteManager (OpenGoogle)");
+    OpenAccountPage("OpenGoogle");
+}
+
+void UIGameManager::OpenAccountPage(const char* page) {
+    if (InviteManager* invite = InviteManager::Instance())
+        invite->EnableHud(page);
+    else
+        OpenAbsentPanel("InviteManager");
 }

@@ -14,6 +14,7 @@
 #include "frame/Contains.h"
 #include "frame/GameConfig.h"
 #include "state/PlayerData.h"
+#include "online/InviteManager.h"
 #include "ui/ApplicationLanguage.h"
 #include "ui/LanguageEnums.h"
 #include "ui/LanguageIcon.h"
@@ -196,8 +197,18 @@ void UISettingManager::OpenPage(const std::string& address) {
 
 void UISettingManager::OpenAccount() {
     Tap();
-    engine::Log().debug("UISettingManager: no account pages in the game yet");
-    MessageManagerExtension::ShowMessage(this, ApplicationLanguage::Text_description_coming_soon);
+    InviteManager* invite = InviteManager::Instance();
+    if (!invite) {
+        engine::Log().debug("UISettingManager: no invitation panel in the scene");
+        MessageManagerExtension::ShowMessage(this, ApplicationLanguage::Text_description_coming_soon);
+        return;
+    }
+    // The invitation panel takes the slot, which closes this panel; its close control
+    // brings this one back.
+    invite->_OnClosed = [] {
+        if (SettingManager* settings = SettingManager::Instance()) settings->EnableHud();
+    };
+    invite->EnableHud();
 }
 
 void UISettingManager::CloseHud() {

@@ -8,7 +8,7 @@
 // Talks to: Contains (the flags), SoundManagerExtension (music and sound), engine::Time
 // (the frame rate of the battery saver), UILanguageManager (the language panel),
 // ApplicationManager (store page), AnalyticsManagerExtension, the links service (the
-// pages), the message layer (the account's notice), SettingManager (close). Labels
+// pages), InviteManager (the account entry), SettingManager (close). Labels
 // follow the language by their layout keys; the flag follows RefreshLanguage.
 #include <string>
 
@@ -45,7 +45,7 @@ public:
     void InteractRateUs();
     void OpenTwitterFanpage();
     void OpenFacebookFanpage();
-    // The account pages are not in the game yet: says so.
+    // The local invitation panel (with its way on to the cash-out); closing it comes back here.
     void OpenAccount();
     void CloseHud();
 

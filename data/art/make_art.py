@@ -690,6 +690,54 @@ def tutorial():
     write("ui/character", 256, s)
 
 
+# The account entrances, the cash-out's tier pictures, its entry boxes and the
+# account pages' loading spinner.
+def online_art():
+    def icon(name, inner, bg):
+        s = f'<circle cx="64" cy="64" r="58" fill="{bg}" stroke="{INK}" stroke-width="5"/>\n'
+        s += '<ellipse cx="46" cy="32" rx="20" ry="9" fill="#ffffff" fill-opacity="0.35" transform="rotate(-25 46 32)"/>\n'
+        write("ui/" + name, 128, s + inner)
+
+    dollar = (f'<path d="M78,44 Q72,36 62,36 Q46,36 46,48 Q46,58 64,62 Q82,66 82,78 Q82,92 64,92 Q50,92 44,82" '
+              f'fill="none" stroke="{INK}" stroke-width="9" stroke-linecap="round"/>\n'
+              f'<path d="M64,26 L64,102" stroke="{INK}" stroke-width="7" stroke-linecap="round"/>\n')
+    # Gems to cash: a banknote.
+    icon("icon_cash", f'<rect x="22" y="40" width="84" height="48" rx="8" fill="#7ee07a" stroke="{INK}" stroke-width="5"/>\n'
+                      f'<circle cx="64" cy="64" r="14" fill="#3faa2c" stroke="{INK}" stroke-width="4"/>\n'
+                      f'<circle cx="34" cy="52" r="4" fill="{INK}"/><circle cx="94" cy="76" r="4" fill="{INK}"/>\n',
+         "#2b8222")
+    # The dollar balance: a gold coin with its sign.
+    icon("icon_dollar", f'<circle cx="64" cy="64" r="40" fill="{GOLD}" stroke="{INK}" stroke-width="5"/>\n' + dollar,
+         GOLD_DARK)
+    # Invitations: two heads and a plus.
+    icon("icon_invite", f'<circle cx="50" cy="50" r="14" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+                        f'<path d="M24,96 Q26,70 50,70 Q74,70 76,96 Z" fill="{WHITE}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>\n'
+                        f'<path d="M90,44 L90,72 M76,58 L104,58" stroke="{WHITE}" stroke-width="9" stroke-linecap="round"/>\n',
+         "#ff6b9a")
+
+    # Tier pictures: dark enough that white labels read on any part of them.
+    def tier(name, top, bottom, mark):
+        s = gradient(name.replace("/", "_"), top, bottom)
+        s += f'<rect x="5" y="5" width="246" height="86" rx="14" fill="url(#{name.replace("/", "_")})" stroke="{INK}" stroke-width="6"/>\n'
+        s += mark
+        write(name, 0, s, width=256, height=96)
+    tier("ui/redeem_cash", "#2b8222", "#1f6b17",
+         '<circle cx="30" cy="48" r="12" fill="none" stroke="#164d10" stroke-width="5"/>\n'
+         '<circle cx="226" cy="48" r="12" fill="none" stroke="#164d10" stroke-width="5"/>\n')
+    tier("ui/redeem_card", "#2c4fa8", "#1f3a80",
+         '<rect x="5" y="22" width="246" height="14" fill="#142a5e"/>\n'
+         '<rect x="200" y="60" width="34" height="20" rx="4" fill="#142a5e"/>\n')
+
+    s = f'<rect x="4" y="4" width="376" height="56" rx="12" fill="{WHITE}" stroke="{INK}" stroke-width="5"/>\n'
+    write("ui/field", 0, s, width=384, height=64)
+
+    # Three quarters of a ring with a bright head, so its turning shows.
+    s = f'<circle cx="64" cy="64" r="44" fill="none" stroke="#ffffff" stroke-opacity="0.25" stroke-width="14"/>\n'
+    s += ('<path d="M64,20 A44,44 0 1 1 20,64" fill="none" stroke="#ffffff" stroke-width="14" stroke-linecap="round"/>\n')
+    s += f'<circle cx="64" cy="20" r="9" fill="{GOLD}"/>\n'
+    write("ui/spinner", 128, s)
+
+
 if __name__ == "__main__":
     for lvl in range(1, 31):
         car(lvl)
@@ -706,3 +754,4 @@ if __name__ == "__main__":
     lucky_wheel()
     start_screens()
     tutorial()
+    online_art()

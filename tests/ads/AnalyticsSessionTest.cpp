@@ -103,8 +103,10 @@ TEST(AnalyticsSessionTest, TheJournalHoldsEveryEventOfTheSessionWithItsNameAndPa
         // A panel the button opened would take the next presses: close it.
         if (IDialog* open = game.Application()->CurrentDialog()) open->DisableHud();
     }
-    // The cash button has no place in the shipped HUD layout yet; its operation is the HUD's.
+    // The cash button hides without an account controller; its operation is the HUD's.
+    // The account pages' cover it opens would take the board's touches: close it.
     hud->OpenRedeem();
+    if (IDialog* open = game.Application()->CurrentDialog()) open->DisableHud();
 
     // A merge to a new car level opens the unlock panel; its stars raise the player level.
     UnlockManager* unlock = UnlockManager::Instance();

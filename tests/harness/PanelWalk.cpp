@@ -75,13 +75,17 @@ std::vector<PanelOpener> PanelOpeners(const SceneData& data) {
                                    press(game);
                                    game.RunSeconds(kSettleSeconds);
                                },
-                               press});
+                               press, [name](GameHarness&) {
+                                   UIGameManager* hud = UIGameManager::Instance();
+                                   engine::GameObject* button = hud ? FindNamed(hud->transform(), name) : nullptr;
+                                   return button && button->activeInHierarchy();
+                               }});
         }
     }
-    openers.push_back({"a merge reaching a new car level", Player(1, 0), MergeFirstRow, {}});
+    openers.push_back({"a merge reaching a new car level", Player(1, 0), MergeFirstRow, {}, {}});
     const LevelData& levels = data.levels;
     openers.push_back({"a merge completing the player level",
-                       Player(kWalkLevel, std::max(0, levels.GetExpWithLevel(kWalkLevel) - 1)), MergeFirstRow, {}});
+                       Player(kWalkLevel, std::max(0, levels.GetExpWithLevel(kWalkLevel) - 1)), MergeFirstRow, {}, {}});
     return openers;
 }
 

@@ -28,6 +28,8 @@ struct PanelOpener {
     HarnessOptions options;    // the player it takes (set before the scene is built)
     std::function<void(GameHarness&)> open;  // presses the real pointer, then lets the panel settle
     std::function<void(GameHarness&)> press;  // HUD buttons: only the press, nothing waited for
+    // HUD buttons: whether the button is shown (a gated entrance may be hidden); empty: always.
+    std::function<bool(GameHarness&)> shown;
 };
 
 // The cells the openers leave free and parked with two level-1 cars, for a check that

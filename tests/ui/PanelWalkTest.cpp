@@ -33,6 +33,8 @@ TEST(PanelWalkTest, EveryPanelDrawsShowsACloseControlInTheWindowAndGivesTheBoard
         SCOPED_TRACE(opener.name);
         GameHarness game(opener.options);
         ASSERT_NE(game.Board(), nullptr);
+        // A gated entrance the player does not see (no account here) is not pressed.
+        if (opener.shown && !opener.shown(game)) continue;
         opener.open(game);
         engine::Component* panel = OpenPanel(game);
         if (!panel) {

@@ -1,7 +1,8 @@
 // The settings panel and the language panel it opens, driven through the real pointer:
 // each switch flips, is stored, takes effect at once and survives a restart, its knob
 // resting at an end of its track and sliding there on a toggle; the language panel
-// switches the texts and the flag; the rate, page and account buttons answer.
+// switches the texts and the flag; the rate and page buttons answer and the account
+// button opens the invitation panel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "state/DataHelper.h"
 #include "state/PlayerData.h"
 #include "tests/harness/GameHarness.h"
+#include "online/InviteManager.h"
 #include "ui/ApplicationLanguage.h"
 #include "ui/SettingManager.h"
 #include "ui/SoundManager.h"
@@ -183,7 +185,7 @@ TEST(SettingsPanelTest, ClosingGivesTheBoardItsTouchesBack) {
     EXPECT_FALSE(game.Application()->IsDialogEnable);
 }
 
-TEST(SettingsPanelTest, RateAndPageButtonsOpenTheirAddressesAndTheAccountSaysItIsComingSoon) {
+TEST(SettingsPanelTest, RateAndPageButtonsOpenTheirAddressesAndTheAccountOpensTheInvitationPanel) {
     engine::RecordingLinks* links = nullptr;
     engine::RecordingAnalytics* analytics = nullptr;
     GameHarness game(Player([&] {
@@ -224,13 +226,15 @@ TEST(SettingsPanelTest, RateAndPageButtonsOpenTheirAddressesAndTheAccountSaysItI
     EXPECT_FALSE(ApplicationLanguage::Text_description_link_failed.empty());
     links->answer = true;
 
+    // The account button opens the invitation panel in place of this one.
     links->opened.clear();
     TapSettings(game, "ButtonAccount");
     game.RunFrames(2);
     EXPECT_TRUE(links->opened.empty());
-    ASSERT_NE(MessageManager::Instance(), nullptr);
-    EXPECT_EQ(MessageManager::Instance()->ShownMessage(), ApplicationLanguage::Text_description_coming_soon);
-    EXPECT_TRUE(SettingManager::Instance()->IsOpen());
+    ASSERT_NE(InviteManager::Instance(), nullptr);
+    EXPECT_TRUE(InviteManager::Instance()->IsPanelOpen());
+    EXPECT_FALSE(SettingManager::Instance()->IsOpen());
+    EXPECT_EQ(game.Application()->CurrentDialog(), InviteManager::Instance());
 }
 
 // Two languages besides the shipped ones' English, one of them with a code the game has
