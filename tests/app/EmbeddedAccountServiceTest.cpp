@@ -235,6 +235,8 @@ TEST_F(EmbeddedAccountServiceTest, TheGameRunsItForARunAndStopsItWhenTheRunEnds)
         const std::optional<pid_t> pid = servicePid();
         ASSERT_TRUE(pid.has_value()) << ReadFile(data_ / "logs" / "carmerge.log");
         EXPECT_TRUE(PidGone(*pid)) << "the service outlived the game";
+        EXPECT_EQ(ReadFile(data_ / "logs" / "carmerge.log").find("did not stop on SIGTERM"), std::string::npos)
+            << "the service had to be killed: a kept-alive connection held its stop";
         EXPECT_TRUE(std::filesystem::exists(data_ / "accounts.db"));
         EXPECT_EQ(FilesStartingWith(data_, "account_service.secret"), 0);
     }
