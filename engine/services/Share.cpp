@@ -12,7 +12,11 @@ bool DesktopShare::ShareText(const std::string& text, const std::string& subject
         Log().warn("Share: the clipboard refused the text");
         return false;
     }
-    if (!copiedNotice.empty()) Services::Toasts().Show(copiedNotice, 0);
+    if (!copiedNotice.empty()) {
+        Services::Toasts().Show(copiedNotice, 0);
+        // A page shown over the game hides the toast: the page shows the notice too.
+        if (IWebView& view = Services::WebView(); view.IsShown()) view.ShowNotice(copiedNotice);
+    }
     return true;
 }
 

@@ -114,6 +114,9 @@ public:
     virtual WebRect Frame() const = 0;
     // Moves the view on (network, the toolkit's events) and delivers the queued events.
     virtual void Poll() = 0;
+    // A short notice over the page, for what the game tells the player while the view
+    // covers the game's own messages (a text copied for sharing).
+    virtual void ShowNotice(const std::string& text) = 0;
 
     // The page at this address finished loading.
     WebViewEvent<const std::string&>& OnFinished() { return finished_; }
@@ -141,6 +144,9 @@ public:
     bool IsShown() const override { return shown_; }
     void SetFrame(WebRect frame) override { frame_ = frame; }
     WebRect Frame() const override { return frame_; }
+    void ShowNotice(const std::string& text) override { notices_.push_back(text); }
+    // The notices shown so far, oldest first.
+    const std::vector<std::string>& Notices() const { return notices_; }
 
     // Whether url is an address of a registered scheme.
     bool IsRegisteredScheme(const std::string& url) const;
@@ -158,6 +164,7 @@ protected:
 private:
     std::set<std::string> schemes_;
     std::vector<std::function<void()>> queued_;
+    std::vector<std::string> notices_;
     bool shown_ = false;
     WebRect frame_;
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/services/Services.h"
 #include "engine/services/Share.h"
@@ -56,6 +57,21 @@ TEST_F(ShareTest, DesktopShareCopiesTheTextAndShowsTheCallersNotice) {
             EXPECT_EQ(clipboard->GetText(), "code 42, link https://x.test/get");
         }
     }
+}
+
+TEST_F(ShareTest, APageShownOverTheGameShowsTheNoticeItHidesTheToastOf) {
+    engine::Services::Install(std::make_unique<engine::MemoryClipboard>());
+    auto* view = static_cast<engine::HeadlessWebView*>(
+        engine::Services::Install<engine::IWebView>(std::make_unique<engine::HeadlessWebView>()));
+    engine::DesktopShare share;
+
+    EXPECT_TRUE(share.ShareText("text", "", "Copied!"));
+    EXPECT_TRUE(view->Notices().empty()) << "no page over the game: the toast is seen";
+
+    view->Show();
+    EXPECT_TRUE(share.ShareText("text", "", "Copied!"));
+    EXPECT_EQ(view->Notices(), std::vector<std::string>{"Copied!"});
+    EXPECT_EQ(toasts_->shown.size(), 2u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ section{display:none}section:target{display:block}
 a.button,button{display:inline-block;margin:8px 0;padding:10px 18px;border:0;border-radius:6px;background:#f7b733;color:#1d2733;font-weight:bold;text-decoration:none}
 input{display:block;margin:6px 0;padding:8px;width:90%}
 #close{position:fixed;top:8px;right:12px;background:#c0392b;color:#fff}
+h1,p{margin-right:56px}
 .balance{font-size:2em}
 </style></head><body>
 <a id="close" class="button" href="qz://closeWindow">&#x2715;</a>

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -195,6 +197,17 @@ void WebKitView::Poll() {
 
 void WebKitView::RunScript(const std::string& script) {
     webkit_web_view_evaluate_javascript(gtk_->web, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebKitView::ShowNotice(const std::string& text) {
+    WebViewBase::ShowNotice(text);
+    // The text goes in as a JSON string (every non-ASCII character escaped), so nothing
+    // in it can end the script.
+    const std::string literal = nlohmann::json(text).dump(-1, ' ', true);
+    RunScript("(function(t){var n=document.createElement('div');n.textContent=t;"
+              "n.style.cssText='position:fixed;left:8%;right:8%;bottom:12%;padding:14px 18px;border-radius:10px;"
+              "background:rgba(20,20,20,.88);color:#fff;font:bold 18px sans-serif;text-align:center;z-index:2147483647';"
+              "document.body.appendChild(n);setTimeout(function(){n.remove();},2500);})(" + literal + ");");
 }
 
 bool WebKitView::WindowVisible() const { return gtk_widget_get_visible(gtk_->window); }

@@ -36,6 +36,7 @@ public:
     void Show() override;
     void Hide() override;
     void Poll() override;
+    void ShowNotice(const std::string& text) override;
 
     // Runs a script in the page; what it returns is dropped.
     void RunScript(const std::string& script);
