@@ -119,7 +119,9 @@ std::unique_ptr<EmbeddedAccountService> EmbeddedAccountService::Start(const Opti
     engine::ChildProcess::Options child;
     child.program = options.executable.string();
     child.arguments = {"--port", "0", "--db", (options.dataDir / "accounts.db").string(), "--app-key",
-                       options.appKey, "--app-secret-file", secret.path.string(), "--exit-with-parent"};
+                       options.appKey, "--app-secret-file", secret.path.string(), "--exit-with-parent",
+                       // The game's quit waits for the stop, which waits for idle connections.
+                       "--keep-alive", "1"};
     child.stderrFile = options.dataDir / "account_service.log";
     auto process = engine::ChildProcess::Start(child, error);
     if (!process) return nullptr;

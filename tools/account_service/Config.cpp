@@ -40,6 +40,8 @@ const char* const kUsage = R"(usage: account_service [options]
   --window SECONDS        accepted clock distance of a request (config: window_seconds; 300)
   --max-body BYTES        largest request body (config: max_body_bytes; 65536)
   --threads N             connections served at once (config: threads; 16)
+  --keep-alive SECONDS    how long an idle connection stays open (config:
+                          keep_alive_seconds; 5); a stop waits for it
   --download-link URL     link shared by the invitation page (config: download_link)
   --exit-with-parent      stop when the process that started the service ends
   --block USER_ID         mark an account blocked and exit
@@ -75,6 +77,7 @@ void ApplyConfig(const json& config, ServiceOptions& o) {
         else if (key == "window_seconds") o.windowSeconds = whole(1, 86400);
         else if (key == "max_body_bytes") o.maxBodyBytes = static_cast<std::size_t>(whole(1024, 64 << 20));
         else if (key == "threads") o.threads = static_cast<int>(whole(1, 1024));
+        else if (key == "keep_alive_seconds") o.keepAliveSeconds = static_cast<int>(whole(1, 3600));
         else if (key == "download_link") o.downloadLink = text();
         else if (key == "remote_settings") o.remoteSettings = object();
         else if (key == "geoip") o.geoip = object();
@@ -114,6 +117,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (flag == "--window") o.windowSeconds = Number(flag, value(), 1, 86400);
         else if (flag == "--max-body") o.maxBodyBytes = static_cast<std::size_t>(Number(flag, value(), 1024, 64 << 20));
         else if (flag == "--threads") o.threads = Number(flag, value(), 1, 1024);
+        else if (flag == "--keep-alive") o.keepAliveSeconds = Number(flag, value(), 1, 3600);
         else if (flag == "--download-link") o.downloadLink = value();
         else if (flag == "--block") cl.block = value();
         else if (flag == "--unblock") cl.unblock = value();

@@ -194,9 +194,7 @@ int AccountService::Start() {
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     server_->set_payload_max_length(options_.maxBodyBytes);
     server_->set_keep_alive_max_count(1000);
-    // An idle kept-alive connection holds its worker, and so the stop, for this long:
-    // the game's quit waits for the stop.
-    server_->set_keep_alive_timeout(1);
+    server_->set_keep_alive_timeout(options_.keepAliveSeconds);
     // Headers and body go out in separate writes; without this a kept-alive client
     // waits out the peer's delayed acknowledgement on every request.
     server_->set_tcp_nodelay(true);

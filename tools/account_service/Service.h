@@ -34,6 +34,7 @@ struct ServiceOptions {
     std::int64_t windowSeconds = 300;  // accepted clock distance of a signed request
     std::size_t maxBodyBytes = 64 * 1024;
     int threads = 16;  // each open connection holds one while it is kept alive
+    int keepAliveSeconds = 5;  // an idle kept-alive connection, and so a stop, waits this long
     std::int64_t pageSessionSeconds = 1800;
     std::string downloadLink;  // shared from the invitation page
     nlohmann::json remoteSettings = nlohmann::json::object();  // over the defaults
