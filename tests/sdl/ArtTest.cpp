@@ -122,7 +122,7 @@ TEST(ArtTest, EveryPictureTheDataNamesLoadsAndShowsSomething) {
 TEST(ArtTest, ThirtyCarsLookDifferentAndHigherOnesAreRicher) {
     std::vector<std::vector<Uint32>> cars;
     for (int level = 1; level <= 30; ++level) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "cars/car_%02d", level);
         cars.push_back(Raster(name));
         ASSERT_FALSE(cars.back().empty()) << name;
