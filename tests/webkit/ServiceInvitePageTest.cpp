@@ -20,16 +20,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/sdl/SdlBackend.h"
-#include "engine/backend/webkit/WebKitView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Camera.h"
 #include "engine/services/Services.h"
+#include "tests/webkit/GameWindowView.h"
 #include "tools/account_service/Protocol.h"
 #include "tools/account_service/Service.h"
-
-// Last: it brings X11's macros, which no header after it may meet.
-#include <SDL_syswm.h>
 
 namespace {
 
@@ -77,17 +74,7 @@ protected:
         window.height = kHeight;
         backend_ = std::make_unique<engine::SdlBackend>(world_, window);
         engine::SdlBackend* sdl = backend_.get();
-        view_ = std::make_unique<engine::WebKitView>([sdl] {
-            engine::WebHostGeometry host{{}, kWidth, kHeight};
-            SDL_GetWindowPosition(sdl->window(), &host.window.x, &host.window.y);
-            SDL_GetWindowSize(sdl->window(), &host.window.width, &host.window.height);
-            SDL_SysWMinfo wm;
-            SDL_VERSION(&wm.version);
-            if (SDL_GetWindowWMInfo(sdl->window(), &wm) && wm.subsystem == SDL_SYSWM_X11) {
-                host.nativeWindow = wm.info.x11.window;
-            }
-            return host;
-        });
+        view_ = carmerge::testing::ViewOverGameWindow(sdl, kWidth, kHeight);
         view_->RegisterScheme("qz");
         view_->OnFinished().Subscribe([this](const std::string&) { ++finished_; });
         view_->OnError().Subscribe([this](const std::string&, const std::string& why) { errors_.push_back(why); });
