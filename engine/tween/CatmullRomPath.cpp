@@ -55,7 +55,8 @@ void CatmullRomPath::Build(std::span<const Vector3> waypoints, int samplesPerSeg
     }
     length_ = static_cast<float>(total);
 
-    // One bucket a span on average: a look-up starts at most a step or two from its span.
+    // As many equal slices of the loop as spans: a look-up starts from its slice's first
+    // span and walks a step or two on average (more where short spans crowd together).
     const size_t buckets = spans_.size();
     bucketsPerLength_ = length_ > 0 ? static_cast<float>(buckets) / length_ : 0.0f;
     size_t first = 0;
@@ -143,9 +144,8 @@ CatmullRomPath::Location CatmullRomPath::Locate(float distance) const {
         distance = std::fmod(distance, length_);
         if (distance < 0) distance += length_;
     }
-    // The first span ending at or beyond the distance holds the point; its bucket's first
-    // span is at most a step or two away (either way, for a distance rounded into the
-    // next bucket).
+    // The first span ending at or beyond the distance holds the point. Walk to it from
+    // the slice's first span (back as well, for a distance rounded into the next slice).
     const size_t last = spanEnd_.size() - 1;
     const float scaled = distance * bucketsPerLength_;  // written so a NaN lands in bucket 0
     const size_t bucket = scaled > 0 ? std::min(bucketFirstSpan_.size() - 1, static_cast<size_t>(scaled)) : 0;
