@@ -1,5 +1,6 @@
 // One headless frame with 2,000 active objects that each update, 200 running tweens
-// and 200 waiting routines. Reports allocations per frame in the steady state.
+// and 200 waiting routines. Reports allocations per frame in the steady state. A second
+// frame has its 2,000 updating objects eight levels deep, as in the game's panels.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -83,6 +84,30 @@ void BM_HeadlessFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(laps);
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+// 20 panels, each a chain of seven nested objects holding 100 updating children;
+// one panel is hidden and shown again every frame.
+void BM_NestedHierarchyFrame(benchmark::State& state) {
+    engine::World world;
+    engine::HeadlessBackend backend(world);
+    std::vector<engine::GameObject*> panels;
+    for (int p = 0; p < 20; ++p) {
+        engine::GameObject* panel = engine::GameObject::Create("panel");
+        panels.push_back(panel);
+        engine::Transform* parent = panel->transform();
+        for (int depth = 0; depth < 6; ++depth) parent = engine::GameObject::Create("group", parent)->transform();
+        for (int i = 0; i < 100; ++i) engine::GameObject::Create("item", parent)->AddComponent<Spinner>();
+    }
+    backend.RunFrames(10);
+    int toggled = 0;
+    for (auto _ : state) {
+        engine::GameObject* panel = panels[static_cast<size_t>(toggled++ % 20)];
+        panel->SetActive(false);
+        panel->SetActive(true);
+        backend.RunFrame();
+    }
+}
+BENCHMARK(BM_NestedHierarchyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

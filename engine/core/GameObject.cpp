@@ -34,16 +34,20 @@ GameObject::~GameObject() {
     while (!transform_.children().empty()) transform_.children().front()->SetParent(nullptr, false);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject()->activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent();
+    const bool now = activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the children's parent reads the same: they are right
+    activeInHierarchy_ = now;
+    for (Transform* child : transform_.children()) child->gameObject()->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool parentActive = !transform_.parent() || transform_.parent()->gameObject()->activeInHierarchy();
     activeSelf_ = active;
+    // Before any hook runs, so an OnEnable or OnDisable reads the subtree's new state.
+    RefreshActiveInHierarchy();
     if (parentActive && !destroying_) PropagateActivity(active);
 }
 

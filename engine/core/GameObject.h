@@ -52,7 +52,9 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date as this object or any parent changes its active flag or parent,
+    // so the per-frame checks of every component read one flag.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool isDestroying() const { return destroying_; }
 
@@ -63,15 +65,19 @@ public:
 
 private:
     friend class World;
+    friend class Transform;
     void AttachComponent(std::unique_ptr<Component> component);
     // Runs Awake/OnEnable or OnDisable on this subtree after an activity change.
     void PropagateActivity(bool nowActive);
+    // Recomputes activeInHierarchy from the parent, and down the subtree where it changes.
+    void RefreshActiveInHierarchy();
 
     World& world_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::string sceneName_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool persistent_ = false;
     int slot_ = -1;  // index in the world's object list

@@ -150,7 +150,7 @@ void World::CompactTickLists() {
 GameObject* World::CreateObject(std::string name, Transform* parent, bool active) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* o = owned.get();
-    o->activeSelf_ = active;
+    o->activeSelf_ = o->activeInHierarchy_ = active;  // no parent yet; SetParent refreshes it
     objects_.push_back(std::move(owned));
     if (parent) {
         o->transform()->SetParent(parent, false);

@@ -12,48 +12,113 @@ float PlanarSpeed(const Vector3& derivative) {
     return std::sqrt(derivative.x * derivative.x + derivative.y * derivative.y);
 }
 
+// How far a span's cubic may miss the measured arc length, per unit of segment length:
+// well under what a float position shows on a track a few units across.
+constexpr float kTolerance = 2e-7f;
+// Halving a span this often leaves a stretch far shorter than the tolerance, even at a
+// cusp where the parameter grows like the square root of the distance.
+constexpr int kMaxSplits = 16;
+
 }  // namespace
 
 void CatmullRomPath::Build(std::span<const Vector3> waypoints, int samplesPerSegment) {
-    points_.assign(waypoints.begin(), waypoints.end());
-    samplesPerSegment_ = std::max(1, samplesPerSegment);
-    cumulative_.clear();
+    // Cleared, not freed: a reused tween slot keeps its capacity.
+    segments_.clear();
+    waypointDistance_.clear();
+    spans_.clear();
+    spanEnd_.clear();
+    bucketFirstSpan_.clear();
+    bucketsPerLength_ = 0;
     length_ = 0;
-    if (points_.empty()) return;
+    if (waypoints.empty()) return;
+    samplesPerSegment = std::max(1, samplesPerSegment);
 
-    const int segments = WaypointCount();
-    cumulative_.reserve(static_cast<size_t>(segments * samplesPerSegment_) + 1);
-    cumulative_.push_back(0);
+    // Uniform Catmull-Rom between waypoint i and i + 1 (the loop wraps).
+    const int n = static_cast<int>(waypoints.size());
+    auto point = [&](int i) -> const Vector3& { return waypoints[static_cast<size_t>(((i % n) + n) % n)]; };
+    for (int s = 0; s < n; ++s) {
+        const Vector3 &p0 = point(s - 1), &p1 = point(s), &p2 = point(s + 1), &p3 = point(s + 2);
+        segments_.push_back({p1, (p2 - p0) * 0.5f, (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * 0.5f,
+                             (-p0 + p1 * 3.0f - p2 * 3.0f + p3) * 0.5f});
+    }
+
     double total = 0;
-    for (int s = 0; s < segments; ++s) {
-        for (int k = 1; k <= samplesPerSegment_; ++k) {
-            const float t0 = static_cast<float>(k - 1) / static_cast<float>(samplesPerSegment_);
-            const float t1 = static_cast<float>(k) / static_cast<float>(samplesPerSegment_);
-            total += ArcLength(s, t0, t1);
-            cumulative_.push_back(static_cast<float>(total));
+    for (int s = 0; s < n; ++s) {
+        waypointDistance_.push_back(static_cast<float>(total));
+        for (int k = 1; k <= samplesPerSegment; ++k) {
+            const float t0 = static_cast<float>(k - 1) / static_cast<float>(samplesPerSegment);
+            const float t1 = static_cast<float>(k) / static_cast<float>(samplesPerSegment);
+            const float length = ArcLength(s, t0, t1);
+            AddSpan({s, t0, total}, t0, t1, 0, length, 0);
+            total += length;
         }
     }
     length_ = static_cast<float>(total);
+
+    // As many equal slices of the loop as spans: a look-up starts from its slice's first
+    // span and walks a step or two on average (more where short spans crowd together).
+    const size_t buckets = spans_.size();
+    bucketsPerLength_ = length_ > 0 ? static_cast<float>(buckets) / length_ : 0.0f;
+    size_t first = 0;
+    for (size_t b = 0; b < buckets; ++b) {
+        const float from = length_ > 0 ? static_cast<float>(b) / bucketsPerLength_ : 0.0f;
+        while (first + 1 < spanEnd_.size() && spanEnd_[first] < from) ++first;
+        bucketFirstSpan_.push_back(static_cast<uint32_t>(first));
+    }
+}
+
+void CatmullRomPath::AddSpan(const Stretch& sample, float ta, float tb, float fa, float fb, int depth) {
+    // The parameter as a cubic Hermite in the fraction u of the span's length. Its slopes
+    // at the ends are the inverse speeds, kept within three times the mean so the cubic
+    // never turns back (and stays finite at a cusp, where the curve stands still).
+    const float dt = tb - ta, length = fb - fa;
+    auto slope = [&](float t) {
+        const float speed = PlanarSpeed(Derivative({sample.segment, t}));
+        return speed * 3.0f * dt > length ? length / speed : 3.0f * dt;
+    };
+    const float m0 = slope(ta), m1 = slope(tb);
+    Span span{static_cast<float>(sample.start + fa), 0, ta, m0, 3.0f * dt - 2.0f * m0 - m1, m0 + m1 - 2.0f * dt,
+              sample.segment};
+
+    if (length > 0 && depth < kMaxSplits) {
+        // The distance into a sample is measured from the sample's start, as the table
+        // of samples measures it. Checked a quarter from each end: halfway alone is blind
+        // to a span whose ends mirror each other (both cusps of a back-and-forth path).
+        auto into = [&](float t) { return ArcLength(sample.segment, sample.t0, t); };
+        auto at = [&](float u) { return ta + u * (span.k1 + u * (span.k2 + u * span.k3)); };
+        const float tolerance = kTolerance * std::max(1.0f, length / dt);
+        if (std::abs(into(at(0.25f)) - fa - 0.25f * length) > tolerance ||
+            std::abs(into(at(0.75f)) - fa - 0.75f * length) > tolerance) {
+            const float half = 0.5f * (ta + tb), fh = into(half);
+            AddSpan(sample, ta, half, fa, fh, depth + 1);
+            AddSpan(sample, half, tb, fh, fb, depth + 1);
+            return;
+        }
+    }
+    const float end = static_cast<float>(sample.start + fb);
+    span.inverseLength = end > span.start ? 1.0f / (end - span.start) : 0.0f;
+    if (span.inverseLength == 0) span.k1 = span.k2 = span.k3 = 0;  // no planar length: stay at its start
+    spans_.push_back(span);
+    spanEnd_.push_back(end);
 }
 
 float CatmullRomPath::WaypointDistance(int index) const {
-    if (cumulative_.empty()) return 0;
-    index = std::clamp(index, 0, WaypointCount() - 1);
-    return cumulative_[static_cast<size_t>(index * samplesPerSegment_)];
+    if (waypointDistance_.empty()) return 0;
+    return waypointDistance_[static_cast<size_t>(std::clamp(index, 0, WaypointCount() - 1))];
 }
 
 Vector3 CatmullRomPath::PointAt(float distance) const {
-    if (points_.empty()) return {};
+    if (segments_.empty()) return {};
     return Evaluate(Locate(distance));
 }
 
 Vector3 CatmullRomPath::TangentAt(float distance) const {
-    if (points_.empty()) return {};
+    if (segments_.empty()) return {};
     return Derivative(Locate(distance));
 }
 
 void CatmullRomPath::Sample(float distance, Vector3& point, Vector3& tangent) const {
-    if (points_.empty()) {
+    if (segments_.empty()) {
         point = tangent = {};
         return;
     }
@@ -75,59 +140,34 @@ float CatmullRomPath::ArcLength(int segment, float t0, float t1) const {
 
 CatmullRomPath::Location CatmullRomPath::Locate(float distance) const {
     if (length_ <= 0) return {0, 0};
-    distance = std::fmod(distance, length_);
-    if (distance < 0) distance += length_;
-    // First sample at or beyond the distance; the span before it holds the point.
-    auto it = std::lower_bound(cumulative_.begin() + 1, cumulative_.end(), distance);
-    if (it == cumulative_.end()) --it;
-    const size_t sample = static_cast<size_t>(it - cumulative_.begin());
-    const float spanStart = cumulative_[sample - 1];
-    const float span = *it - spanStart;
-    const float wanted = distance - spanStart;
-    const int segment = static_cast<int>((sample - 1) / static_cast<size_t>(samplesPerSegment_));
-    const int step = static_cast<int>((sample - 1) % static_cast<size_t>(samplesPerSegment_));
-    const float spanParameter = 1.0f / static_cast<float>(samplesPerSegment_);
-    const float t0 = static_cast<float>(step) * spanParameter, t1 = t0 + spanParameter;
-
-    // Linear guess within the span, then Newton steps on the arc length; kept inside
-    // the span, and stopped where the curve stands still (a cusp).
-    float t = t0 + (span > 0 ? wanted / span : 0.0f) * spanParameter;
-    for (int i = 0; i < 3; ++i) {
-        const float speed = PlanarSpeed(Derivative({segment, t}));
-        if (speed < 1e-6f) break;
-        const float error = ArcLength(segment, t0, t) - wanted;
-        t = std::clamp(t - error / speed, t0, t1);
-        if (std::abs(error) < 1e-6f * std::max(1.0f, span)) break;
+    if (!(distance >= 0 && distance < length_)) {  // within the first lap fmod would change nothing
+        distance = std::fmod(distance, length_);
+        if (distance < 0) distance += length_;
     }
-    return {segment, t};
+    // The first span ending at or beyond the distance holds the point. Walk to it from
+    // the slice's first span (back as well, for a distance rounded into the next slice).
+    const size_t last = spanEnd_.size() - 1;
+    const float scaled = distance * bucketsPerLength_;  // written so a NaN lands in bucket 0
+    const size_t bucket = scaled > 0 ? std::min(bucketFirstSpan_.size() - 1, static_cast<size_t>(scaled)) : 0;
+    size_t i = bucketFirstSpan_[bucket];
+    while (i < last && spanEnd_[i] < distance) ++i;
+    while (i > 0 && spanEnd_[i - 1] >= distance) --i;
+
+    const Span& span = spans_[i];
+    const float u = std::clamp((distance - span.start) * span.inverseLength, 0.0f, 1.0f);
+    return {span.segment, span.t0 + u * (span.k1 + u * (span.k2 + u * span.k3))};
 }
 
-const Vector3& CatmullRomPath::Point(int index) const {
-    const int n = WaypointCount();
-    return points_[static_cast<size_t>(((index % n) + n) % n)];
-}
-
-// Uniform Catmull-Rom between Point(segment) and Point(segment + 1).
 Vector3 CatmullRomPath::Evaluate(Location at) const {
-    const Vector3& p0 = Point(at.segment - 1);
-    const Vector3& p1 = Point(at.segment);
-    const Vector3& p2 = Point(at.segment + 1);
-    const Vector3& p3 = Point(at.segment + 2);
-    const float t = at.t, t2 = t * t, t3 = t2 * t;
-    return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
-            (-p0 + p1 * 3.0f - p2 * 3.0f + p3) * t3) *
-           0.5f;
+    const Cubic& c = segments_[static_cast<size_t>(at.segment)];
+    const float t = at.t;
+    return c.a + (c.b + (c.c + c.d * t) * t) * t;
 }
 
 Vector3 CatmullRomPath::Derivative(Location at) const {
-    const Vector3& p0 = Point(at.segment - 1);
-    const Vector3& p1 = Point(at.segment);
-    const Vector3& p2 = Point(at.segment + 1);
-    const Vector3& p3 = Point(at.segment + 2);
-    const float t = at.t, t2 = t * t;
-    return ((p2 - p0) + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * (2.0f * t) +
-            (-p0 + p1 * 3.0f - p2 * 3.0f + p3) * (3.0f * t2)) *
-           0.5f;
+    const Cubic& c = segments_[static_cast<size_t>(at.segment)];
+    const float t = at.t;
+    return c.b + (c.c * 2.0f + c.d * (3.0f * t)) * t;
 }
 
 }  // namespace engine
