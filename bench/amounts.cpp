@@ -88,7 +88,7 @@ BENCHMARK(BM_AddValueFarApart);
 
 // A small balance with a payout 20 units larger: the sum is the payout.
 void BM_AddValueFarApartLargerAddend(benchmark::State& state) {
-    RunOnOperands(state, {123456.0, 5, 987.6, 25}, [](const Operands& o) {
+    RunOnOperands(state, {123456.0, 5, 9876.5, 25}, [](const Operands& o) {
         double value = o.value;
         int unit = o.unit;
         Helper::AddValue(value, unit, o.other, o.otherUnit);

@@ -42,7 +42,7 @@ const operations = [
   {
     name: 'add, 20 units apart (larger addend)', cpp: 'BM_AddValueFarApartLargerAddend',
     loop(n) {
-      const a = amount(123456, 5); const b = amount(987.6, 25);
+      const a = amount(123456, 5); const b = amount(9876.5, 25);
       let sink = 0;
       for (let i = 0; i < n; ++i) sink += a.add(b).mantissa;
       return sink;
