@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "state/AES.h"
 #include "state/Helper.h"
 #include "state/Unit.h"
 
@@ -28,6 +29,107 @@ void BM_AddValue(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AddValue);
+
+// Two amounts read from memory on every call. The benchmarks above pass their inputs
+// through DoNotOptimize, which chains each call to the last through a register round
+// trip; these read fresh operands instead, as a caller reading a balance and a price does.
+struct Operands {
+    double value;
+    int unit;
+    double other;
+    int otherUnit;
+};
+
+// Runs `operation` on the same operands every iteration, loaded anew each time.
+template <typename Operation>
+void RunOnOperands(benchmark::State& state, Operands operands, Operation operation) {
+    benchmark::DoNotOptimize(&operands);  // escapes, so the loop reloads it after each clobber
+    for (auto _ : state) {
+        operation(operands);
+        benchmark::ClobberMemory();
+    }
+}
+
+// A payout one unit below the balance.
+void BM_AddValueOneUnitApart(benchmark::State& state) {
+    RunOnOperands(state, {123456.0, 3, 987.6, 2}, [](const Operands& o) {
+        double value = o.value;
+        int unit = o.unit;
+        Helper::AddValue(value, unit, o.other, o.otherUnit);
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(unit);
+    });
+}
+BENCHMARK(BM_AddValueOneUnitApart);
+
+// A payout at the balance's own unit.
+void BM_AddValueSameUnit(benchmark::State& state) {
+    RunOnOperands(state, {123456.0, 3, 987.6, 3}, [](const Operands& o) {
+        double value = o.value;
+        int unit = o.unit;
+        Helper::AddValue(value, unit, o.other, o.otherUnit);
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(unit);
+    });
+}
+BENCHMARK(BM_AddValueSameUnit);
+
+// A small payout onto a balance 20 units larger: the sum is the balance.
+void BM_AddValueFarApart(benchmark::State& state) {
+    RunOnOperands(state, {123456.0, 25, 987.6, 5}, [](const Operands& o) {
+        double value = o.value;
+        int unit = o.unit;
+        Helper::AddValue(value, unit, o.other, o.otherUnit);
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(unit);
+    });
+}
+BENCHMARK(BM_AddValueFarApart);
+
+// A small balance with a payout 20 units larger: the sum is the payout.
+void BM_AddValueFarApartLargerAddend(benchmark::State& state) {
+    RunOnOperands(state, {123456.0, 5, 9876.5, 25}, [](const Operands& o) {
+        double value = o.value;
+        int unit = o.unit;
+        Helper::AddValue(value, unit, o.other, o.otherUnit);
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(unit);
+    });
+}
+BENCHMARK(BM_AddValueFarApartLargerAddend);
+
+// A price taken from a balance one unit larger, lowered afterwards.
+void BM_MinusValueOneUnitApart(benchmark::State& state) {
+    RunOnOperands(state, {1500.0, 4, 999.0, 3}, [](const Operands& o) {
+        double value = 0;
+        int unit = 0;
+        Helper::MinusValue(o.value, o.unit, o.other, o.otherUnit, value, unit);
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(unit);
+    });
+}
+BENCHMARK(BM_MinusValueOneUnitApart);
+
+// Can the balance pay the price: the same unit, so the values decide.
+void BM_IsSmallerSameUnit(benchmark::State& state) {
+    RunOnOperands(state, {1234.5, 5, 1234.6, 5}, [](const Operands& o) {
+        bool cannotPay = Helper::IsSmaller(o.value, o.unit, o.other, o.otherUnit);
+        benchmark::DoNotOptimize(cannotPay);
+    });
+}
+BENCHMARK(BM_IsSmallerSameUnit);
+
+// The product of two amounts (a price times an exchange rate), raised.
+void BM_Multiply(benchmark::State& state) {
+    RunOnOperands(state, {1234.5, 4, 987.6, 3}, [](const Operands& o) {
+        double coins = 0;
+        int unit = 0;
+        Helper::GetRealExchangeCoins(coins, unit, o.value, o.unit, o.other, o.otherUnit);
+        benchmark::DoNotOptimize(coins);
+        benchmark::DoNotOptimize(unit);
+    });
+}
+BENCHMARK(BM_Multiply);
 
 // A price taken from a balance a few units larger, lowered afterwards.
 void BM_MinusValue(benchmark::State& state) {
@@ -103,6 +205,20 @@ void BM_ParseTimeString(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseTimeString);
+
+// The cipher text of a saved document (about 6 KB of JSON), made on every typed set.
+void BM_CipherTextOfADocument(benchmark::State& state) {
+    const std::string document(6 * 1024, 'x');
+    const std::string key = AES::KeyBytes("0123456789abcdef");
+    const std::string iv = AES::IVBytes("fedcba9876543210");
+    std::string cipher;
+    std::string text;
+    for (auto _ : state) {
+        AES::EncryptByAES(document, key, iv, cipher, text);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_CipherTextOfADocument);
 
 }  // namespace
 

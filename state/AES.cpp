@@ -22,14 +22,22 @@ std::string First16Characters(const std::string& text, const char* what) {
     return bytes;
 }
 
+// Sized once, then written through a pointer: a save's cipher text is tens of
+// kilobytes, and a push per character costs more than the encryption.
 void ToDashedHex(const std::string& bytes, std::string& text) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    text.clear();
-    text.reserve(bytes.size() * 3);
-    for (unsigned char b : bytes) {
-        if (!text.empty()) text.push_back('-');
-        text.push_back(kDigits[b >> 4]);
-        text.push_back(kDigits[b & 0x0F]);
+    if (bytes.empty()) {
+        text.clear();
+        return;
+    }
+    text.resize(bytes.size() * 3 - 1);
+    char* out = text.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (i != 0) *out++ = '-';
+        out[0] = kDigits[b >> 4];
+        out[1] = kDigits[b & 0x0F];
+        out += 2;
     }
 }
 

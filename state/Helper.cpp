@@ -1,6 +1,8 @@
 #include "state/Helper.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <iterator>
@@ -14,17 +16,24 @@ namespace {
 
 constexpr double kUnitStep = 1000.0;
 constexpr double kUnitStepDown = 0.001;
-constexpr double kNormalMax = 1000000.0;
-constexpr double kNormalMin = 1000.0;
 // Past this many units the subtrahend is below 1e-15 of the minuend: it cannot show.
 constexpr int kMinusUnitLimit = 5;
+
+// 0.001^n from std::pow, taken once. Past the table the power underflows to +0
+// (0.001^108 is already below the smallest double), as std::pow gives.
+constexpr int kTabledPowers = 128;
+const std::array<double, kTabledPowers>& StepDownPowers() {
+    static const std::array<double, kTabledPowers> powers = [] {
+        std::array<double, kTabledPowers> table{};
+        for (int n = 0; n < kTabledPowers; ++n) table[n] = std::pow(kUnitStepDown, n);
+        return table;
+    }();
+    return powers;
+}
 
 constexpr int kSecondsPerMinute = 60;
 constexpr double kSecondsPerHour = 3600.0;
 constexpr double kSecondsPerDay = 86400.0;
-
-// 0.001^exponent, with the exponent in double so far-apart units cannot overflow an int.
-double PowerOfStepDown(double exponent) { return std::pow(kUnitStepDown, exponent); }
 
 // Reads the digits and separators of a stamp from left to right.
 class StampReader {
@@ -57,9 +66,40 @@ private:
     std::size_t position_ = 0;
 };
 
-// fmt rounds exact halves to the even neighbour, as the amount texts require.
+// Below 2^53 every double is held exactly by the integer it rounds to.
+constexpr double kExactIntegers = 9007199254740992.0;
+// Digits to the right of the point that the short path writes; more go through fmt.
+constexpr int kShortPathDecimals = 15;
+
+// The value with `decimals` places, exact halves to the even neighbour, as fmt's
+// "{:.Nf}" prints it. The usual amounts take a short path into a stack buffer: a whole
+// number through the current rounding (to nearest, halves to even) and to_chars, or
+// to_chars' own exact fixed form; the rest (huge, not finite) goes through fmt.
+void AppendValueTo(std::string& text, double value, int decimals) {
+    if (std::isfinite(value) && std::fabs(value) < kExactIntegers &&
+        decimals <= kShortPathDecimals) {
+        char digits[64];
+        std::to_chars_result written{};
+        if (decimals == 0) {
+            const double rounded = std::nearbyint(value);
+            char* first = digits;
+            if (std::signbit(value)) *first++ = '-';  // fmt keeps the sign of -0 and -0.4
+            written = std::to_chars(first, std::end(digits),
+                                    static_cast<unsigned long long>(std::fabs(rounded)));
+        } else {
+            written = std::to_chars(digits, std::end(digits), value, std::chars_format::fixed,
+                                    decimals);
+        }
+        if (written.ec == std::errc{}) {
+            text.append(digits, written.ptr);
+            return;
+        }
+    }
+    fmt::format_to(std::back_inserter(text), "{:.{}f}", value, decimals);
+}
+
 void AppendAmountTo(std::string& text, const Unit& units, double value, int unit, int decimals) {
-    fmt::format_to(std::back_inserter(text), "{:.{}f}", value, std::max(decimals, 0));
+    AppendValueTo(text, value, std::max(decimals, 0));
     if (unit > 0) text += units.GetExtensionWithIndex(unit - 1);
 }
 
@@ -89,11 +129,17 @@ double Helper::FixNumber(double& value, int& unit) {
     return value;
 }
 
-void Helper::AddValue(double& value, int& unit, double valueAdd, int unitAdd) {
+double Helper::StepDownPower(long long units) {
+    if (units >= 0 && units < kTabledPowers) return StepDownPowers()[units];
+    return units < 0 ? std::pow(kUnitStepDown, static_cast<double>(units)) : 0.0;
+}
+
+void Helper::AddScaled(double& value, int& unit, double valueAdd, int unitAdd) {
+    // Units are subtracted in 64 bits so far-apart units cannot overflow an int.
     if (unitAdd < unit) {
-        value += valueAdd * PowerOfStepDown(static_cast<double>(unit) - unitAdd);
+        value += valueAdd * StepDownPower(static_cast<long long>(unit) - unitAdd);
     } else {
-        value = value * PowerOfStepDown(static_cast<double>(unitAdd) - unit) + valueAdd;
+        value = value * StepDownPower(static_cast<long long>(unitAdd) - unit) + valueAdd;
         unit = unitAdd;
     }
     FixUnit(value, unit);
@@ -115,8 +161,8 @@ void Helper::MinusValue(double value, int unit, double valueMinus, int unitMinus
         unitOut = 0;
         return;
     }
-    const int difference = unit - unitMinus;
-    if (difference <= kMinusUnitLimit) value -= valueMinus * PowerOfStepDown(difference);
+    const long long difference = static_cast<long long>(unit) - unitMinus;
+    if (difference <= kMinusUnitLimit) value -= valueMinus * StepDownPowers()[difference];
     if (value < 0) {
         valueOut = 0;
         unitOut = 0;
@@ -125,19 +171,6 @@ void Helper::MinusValue(double value, int unit, double valueMinus, int unitMinus
     FixNumber(value, unit);
     valueOut = value;
     unitOut = unit;
-}
-
-bool Helper::IsSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller) {
-    if (unitBigger > unitSmaller) return false;
-    if (unitBigger < unitSmaller) return true;
-    return valueBigger < valueSmaller;
-}
-
-bool Helper::IsEqualOrSmaller(double valueBigger, int unitBigger, double valueSmaller,
-                              int unitSmaller) {
-    if (unitBigger > unitSmaller) return true;
-    if (unitBigger < unitSmaller) return false;
-    return !(valueBigger < valueSmaller);
 }
 
 void Helper::GetTimesValue(double coins, int unit, double valueIn, int unitIn, double& valueOut,

@@ -19,6 +19,7 @@
 // cap it, and the next write stores a good stamp again.
 //
 // Main thread only.
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,19 @@ public:
     static double FixNumber(double& value, int& unit);
 
     // Adds (valueAdd, unitAdd) in place, then raises.
-    static void AddValue(double& value, int& unit, double valueAdd, int unitAdd);
+    static void AddValue(double& value, int& unit, double valueAdd, int unitAdd) {
+        // Far apart, the smaller operand cannot show in the sum: the larger one is the
+        // result, bit for bit, and it needs no raising. Inline, as payouts onto a big
+        // balance are the common case late in the game.
+        if (unitAdd < unit) {
+            if (SmallerCannotShow(valueAdd, value, static_cast<long long>(unit) - unitAdd)) return;
+        } else if (SmallerCannotShow(value, valueAdd, static_cast<long long>(unitAdd) - unit)) {
+            value = valueAdd;
+            unit = unitAdd;
+            return;
+        }
+        AddScaled(value, unit, valueAdd, unitAdd);
+    }
     // Adds valueAdd x times at unitAdd in place, then raises.
     static void AddValue(double& value, int& unit, double valueAdd, int unitAdd, double times);
     // Grows the amount by the percentage (percents, percent_unit).
@@ -52,11 +65,24 @@ public:
     static void MinusValue(double value, int unit, double valueMinus, int unitMinus,
                            double& valueOut, int& unitOut);
 
-    // True when the first amount is strictly less than the second.
-    static bool IsSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller);
+    // True when the first amount is strictly less than the second. Inline: the shop and
+    // the HUD ask it for every price on every refresh.
+    static bool IsSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller) {
+        if (unitBigger > unitSmaller) return false;
+        if (unitBigger < unitSmaller) return true;
+        return valueBigger < valueSmaller;
+    }
     // True when the second amount is at most the first; the exact complement of IsSmaller.
     static bool IsEqualOrSmaller(double valueBigger, int unitBigger, double valueSmaller,
-                                 int unitSmaller);
+                                 int unitSmaller) {
+        if (unitBigger > unitSmaller) return true;
+        if (unitBigger < unitSmaller) return false;
+        return !(valueBigger < valueSmaller);
+    }
+
+    // 0.001^units, the scale between amounts `units` apart: bit for bit what
+    // std::pow(0.001, units) gives, from a table taken once.
+    static double StepDownPower(long long units);
 
     // (coins, unit) divided by (valueIn, unitIn) into the outputs, then lowered.
     static void GetTimesValue(double coins, int unit, double valueIn, int unitIn, double& valueOut,
@@ -107,4 +133,22 @@ public:
     static double GetElapsedDays(std::string_view stamp);
     // Whole calendar days from the stamp's UTC date to today's UTC date (0 on the same day).
     static int GetElapsedCalendarDays(std::string_view stamp);
+
+private:
+    static constexpr double kNormalMax = 1000000.0;
+    static constexpr double kNormalMin = 1000.0;
+    // From this many units apart, an operand of at most kNormalMax scaled down (at most
+    // 1e6 x 0.001^7, about 1e-15) is below half the spacing of doubles at kNormalMin
+    // (about 5.7e-14), so adding it to an operand of at least kNormalMin gives that
+    // operand exactly.
+    static constexpr long long kFarApartUnits = 7;
+
+    // True when `smaller`, `apart` units below `larger`, leaves larger unchanged in the
+    // sum and larger needs no raising.
+    static bool SmallerCannotShow(double smaller, double larger, long long apart) {
+        return apart >= kFarApartUnits && std::fabs(smaller) <= kNormalMax &&
+               std::fabs(larger) >= kNormalMin && larger <= kNormalMax;
+    }
+    // The sum through the power of 0.001, then raised.
+    static void AddScaled(double& value, int& unit, double valueAdd, int unitAdd);
 };

@@ -1,10 +1,17 @@
 #include "state/Helper.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +173,234 @@ TEST(HelperTest, DividesMultipliesAndScalesByTime) {
     ExpectAmount(product, {20000, 2});
     Helper::GetRealExchangeCoins(product.value, product.unit, 5, 0, 10000, 0);
     ExpectAmount(product, {50000, 0});
+}
+
+// The amount rules as they were written before the power table, the far-apart short
+// cuts and the short text path: every result must stay bit for bit the same.
+namespace before {
+
+double Power(double exponent) { return std::pow(0.001, exponent); }
+
+void FixUnit(double& value, int& unit) {
+    while (value > 1000000.0 && std::isfinite(value)) {
+        value /= 1000.0;
+        ++unit;
+    }
+}
+
+void FixNumber(double& value, int& unit) {
+    while (value < 1000.0 && unit > 0) {
+        value *= 1000.0;
+        --unit;
+    }
+}
+
+void AddValue(double& value, int& unit, double valueAdd, int unitAdd) {
+    if (unitAdd < unit) {
+        value += valueAdd * Power(static_cast<double>(unit) - unitAdd);
+    } else {
+        value = value * Power(static_cast<double>(unitAdd) - unit) + valueAdd;
+        unit = unitAdd;
+    }
+    FixUnit(value, unit);
+}
+
+void MinusValue(double value, int unit, double valueMinus, int unitMinus, double& valueOut,
+                int& unitOut) {
+    if (unit < unitMinus) {
+        valueOut = 0;
+        unitOut = 0;
+        return;
+    }
+    const int difference = unit - unitMinus;
+    if (difference <= 5) value -= valueMinus * Power(difference);
+    if (value < 0) {
+        valueOut = 0;
+        unitOut = 0;
+        return;
+    }
+    FixNumber(value, unit);
+    valueOut = value;
+    unitOut = unit;
+}
+
+bool IsSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller) {
+    if (unitBigger > unitSmaller) return false;
+    if (unitBigger < unitSmaller) return true;
+    return valueBigger < valueSmaller;
+}
+
+std::string AppendAmount(const Unit& units, double value, int unit, int decimals) {
+    std::string text;
+    fmt::format_to(std::back_inserter(text), "{:.{}f}", value, std::max(decimals, 0));
+    if (unit > 0) text += units.GetExtensionWithIndex(unit - 1);
+    return text;
+}
+
+}  // namespace before
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Values around every threshold the rules test, and the ones no amount should be.
+std::vector<double> EdgeValues() {
+    const double inf = std::numeric_limits<double>::infinity();
+    return {0.0, -0.0, 0.4, 0.5, 1.5, 2.5, -0.4, -2.5, 999.5, 1000.0, std::nextafter(1000.0, 0.0),
+            std::nextafter(1000.0, inf), 512.0, 123456.5, 999999.5, 1000000.0,
+            std::nextafter(1000000.0, 0.0), std::nextafter(1000000.0, inf), 1000000.5, 2e6, -1000.0,
+            -1000000.0, 5e-324, 1e-300, 1e15, 4503599627370495.5, 9007199254740991.0,
+            9007199254740992.0, 1e17, 1e300, std::numeric_limits<double>::max(), inf, -inf,
+            std::numeric_limits<double>::quiet_NaN()};
+}
+
+// Unit gaps at the short cuts' edges and past the power table's end.
+constexpr int kEdgeGaps[] = {0, 1, 4, 5, 6, 7, 8, 20, 106, 107, 108, 127, 128, 129, 1000};
+
+// Draws amounts of every kind: normal ones, any magnitude, any bit pattern.
+class AmountSource {
+public:
+    double Value() {
+        switch (Pick(5)) {
+            case 0: return std::uniform_real_distribution<double>(1000.0, 1000000.0)(random_);
+            case 1: return std::uniform_real_distribution<double>(0.0, 1000000.0)(random_);
+            case 2: return edges_[Pick(static_cast<int>(edges_.size()))];
+            case 3: {
+                const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-20, 25)(random_));
+                return Pick(10) == 0 ? -magnitude : magnitude;
+            }
+            default: return std::bit_cast<double>(random_());
+        }
+    }
+    int Unit() {
+        switch (Pick(3)) {
+            case 0: return Pick(40);
+            case 1: return Pick(300) - 3;
+            default: return kEdgeGaps[Pick(static_cast<int>(std::size(kEdgeGaps)))];
+        }
+    }
+    // A second unit: mostly near the first, often at an edge gap from it.
+    int UnitNear(int unit) {
+        const int gap = Pick(2) == 0 ? Pick(15) : kEdgeGaps[Pick(static_cast<int>(std::size(kEdgeGaps)))];
+        return Pick(2) == 0 ? unit + gap : unit - gap;
+    }
+    int Decimals() {
+        constexpr int kDecimals[] = {0, 0, 0, 1, 2, 2, 3, -1, 6, 15, 16, 20};
+        return kDecimals[Pick(static_cast<int>(std::size(kDecimals)))];
+    }
+
+private:
+    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+
+    std::mt19937_64 random_{20240131};
+    std::vector<double> edges_ = EdgeValues();
+};
+
+// Runs one case of every rule against the old formulas; stops reporting after a few.
+class SameAsBefore {
+public:
+    void Check(double a, int unitA, double b, int unitB) {
+        Amount now{a, unitA}, old{a, unitA};
+        Helper::AddValue(now.value, now.unit, b, unitB);
+        before::AddValue(old.value, old.unit, b, unitB);
+        Expect(now, old, "add", a, unitA, b, unitB);
+
+        Amount nowMinus{-1, -1}, oldMinus{-1, -1};
+        Helper::MinusValue(a, unitA, b, unitB, nowMinus.value, nowMinus.unit);
+        before::MinusValue(a, unitA, b, unitB, oldMinus.value, oldMinus.unit);
+        Expect(nowMinus, oldMinus, "minus", a, unitA, b, unitB);
+
+        const bool smaller = before::IsSmaller(a, unitA, b, unitB);
+        if (Helper::IsSmaller(a, unitA, b, unitB) != smaller ||
+            Helper::IsEqualOrSmaller(a, unitA, b, unitB) == smaller) {
+            Report("compare", a, unitA, b, unitB);
+        }
+        ++cases;
+    }
+
+    int cases = 0;
+    int mismatches = 0;
+
+private:
+    void Expect(const Amount& now, const Amount& old, const char* rule, double a, int unitA, double b,
+                int unitB) {
+        if (now.unit != old.unit || !SameBits(now.value, old.value)) {
+            Report(rule, a, unitA, b, unitB, testing::Message() << ": got " << now << ", before " << old);
+        }
+    }
+    void Report(const char* rule, double a, int unitA, double b, int unitB,
+                const testing::Message& detail = testing::Message()) {
+        if (++mismatches <= 10) {
+            ADD_FAILURE() << rule << " of " << Amount{a, unitA} << " and " << Amount{b, unitB}
+                          << " (as " << std::hexfloat << a << ", " << b << std::defaultfloat << ")"
+                          << detail;
+        }
+    }
+};
+
+TEST(HelperTest, PowersOfAThousandthAreThoseOfStdPow) {
+    std::vector<long long> exponents;
+    for (long long n = -5; n <= 400; ++n) exponents.push_back(n);
+    for (long long n : {1000LL, 65536LL, 2147483647LL, 4294967295LL}) exponents.push_back(n);
+    for (long long n : exponents) {
+        EXPECT_TRUE(SameBits(Helper::StepDownPower(n), std::pow(0.001, static_cast<double>(n))))
+            << "0.001^" << n << ": " << Helper::StepDownPower(n) << " vs "
+            << std::pow(0.001, static_cast<double>(n));
+    }
+}
+
+TEST(HelperTest, ArithmeticAndComparisonsGiveTheSameBitsAsBefore) {
+    SameAsBefore check;
+    // Every pair of edge values at every edge gap, in both orders of the units.
+    const std::vector<double> edges = EdgeValues();
+    for (double a : edges) {
+        for (double b : edges) {
+            for (int gap : kEdgeGaps) {
+                check.Check(a, 3 + gap, b, 3);
+                check.Check(a, 3, b, 3 + gap);
+            }
+        }
+    }
+    // And a large random table.
+    AmountSource source;
+    for (int i = 0; i < 300000; ++i) {
+        const int unitA = source.Unit();
+        check.Check(source.Value(), unitA, source.Value(), source.UnitNear(unitA));
+    }
+    EXPECT_EQ(check.mismatches, 0) << "of " << check.cases << " cases";
+}
+
+TEST(HelperTest, AmountTextsAreTheSameAsBefore) {
+    Unit units;
+    units._UnitProperties = {{0, "K"}, {1, "M"}, {2, "B"}, {3, "T"}, {4, "aa"}};
+    int mismatches = 0;
+    auto check = [&](double value, int unit, int decimals) {
+        const std::string old = before::AppendAmount(units, value, unit, decimals);
+        const std::string now = Helper::AppendAmount(units, value, unit, decimals);
+        if (now != old && ++mismatches <= 10) {
+            ADD_FAILURE() << std::hexfloat << value << std::defaultfloat << " at unit " << unit
+                          << ", " << decimals << " decimals: got '" << now << "', before '" << old << "'";
+        }
+        if (Helper::AppendCashAmount(units, value, unit, decimals) != "$" + now && ++mismatches <= 10) {
+            ADD_FAILURE() << "the cash text of " << value << " is not '$" << now << "'";
+        }
+    };
+    for (double value : EdgeValues()) {
+        for (int decimals : {0, 1, 2, 3, -1, 15, 16}) check(value, 2, decimals);
+    }
+    // Exact halves at every scale the short path rounds.
+    for (double half = 0.5; half < 1e16; half = half * 2 + 0.5) {
+        for (int decimals : {0, 1, 2}) check(half, 1, decimals);
+    }
+    // Random ones; the huge values print hundreds of digits through fmt on both sides,
+    // and the edge values above already cover them.
+    AmountSource source;
+    for (int i = 0; i < 100000; ++i) {
+        const double value = source.Value();
+        if (std::fabs(value) > 1e30) continue;
+        check(value, source.Unit() % 8, source.Decimals());
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(HelperTest, PrintsAmountsWithSuffixes) {
