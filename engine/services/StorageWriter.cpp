@@ -1,5 +1,8 @@
 #include "engine/services/StorageWriter.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 
 namespace engine {
@@ -21,7 +24,14 @@ LiveWriters& Live() {
 }  // namespace
 
 StorageWriter::StorageWriter(std::unique_ptr<IStorage> storage) : storage_(std::move(storage)) {
+    // The thread starts with every signal blocked, so the quit signals reach the main
+    // thread and never interrupt a replace.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
     thread_ = std::thread([this] { Run(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     LiveWriters& live = Live();
     std::lock_guard lock(live.mutex);
     live.writers.push_back(this);
@@ -66,14 +76,12 @@ void StorageWriter::Run() {
         if (!slot) break;  // stopping, and nothing is left to write
         // The text is moved, not copied: the next hand-over reuses the buffer just written.
         slot->writing.swap(slot->pending);
+        // Both buffers grow to the text's size once, then no hand-over allocates.
+        slot->pending.reserve(slot->writing.size());
         slot->hasPending = false;
         slot->inFlight = true;
         lock.unlock();
-        bool written = false;
-        {
-            std::lock_guard storageLock(storageMutex_);
-            written = storage_->Write(slot->name, slot->writing);
-        }
+        const bool written = storage_->Write(slot->name, slot->writing);
         lock.lock();
         slot->inFlight = false;
         ++(written ? counts_.written : counts_.failed);
@@ -93,7 +101,6 @@ StoredText StorageWriter::Read(const std::string& name, std::size_t maxSize) {
             return StoredText{StoredText::State::kFound, text, 0};
         }
     }
-    std::lock_guard storageLock(storageMutex_);
     return storage_->Read(name, maxSize);
 }
 
@@ -115,7 +122,6 @@ bool StorageWriter::Write(const std::string& name, const std::string& text) {
 }
 
 bool StorageWriter::HasStorage() {
-    std::lock_guard storageLock(storageMutex_);
     return storage_->HasStorage();
 }
 

@@ -11,7 +11,11 @@
 //
 // Reads see what was handed even before it is on disk. A pause, a quit and the end of a
 // run wait for the thread (WaitForAll); destroying the writer writes what is pending.
-// A failed write is logged by the wrapped storage, which keeps the previous text.
+// A failed write is logged by the wrapped storage, which keeps the previous text. The
+// wrapped storage is written from the thread alone, and must take a Read or HasStorage
+// from the caller's thread beside a write in progress (DesktopStorage does: it replaces
+// files by rename, and its reads touch nothing its writes change), so a read never waits
+// for the disk of a write.
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -68,7 +72,6 @@ private:
     Slot* NextPending();                     // under mutex_: the first name with a text
 
     std::unique_ptr<IStorage> storage_;
-    std::mutex storageMutex_;  // one call at a time into the wrapped storage
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // work for the thread, or stop
     std::condition_variable idle_;  // nothing pending or in flight

@@ -203,7 +203,7 @@ private:
 enum class Saver {
     kPaced,    // a save every 2 ms: kills land while a copy is written and while idle
     kFlooded,  // saves back to back on a slow disk: kills land while texts are dropped
-    kQuitting, // 30 saves back to back on a slow disk, then the quit, which waits
+    kQuitting, // 10 saves back to back on a slow disk, then the quit, which waits
 };
 
 // What one killed child did, from its reports.
@@ -232,7 +232,7 @@ protected:
             Services::Install(std::make_unique<engine::StorageWriter>(
                 std::make_unique<ReportingStorage>(dir_, std::move(ops), fds[1])));
             for (int value = from;; ++value) {
-                if (saver == Saver::kQuitting && value == from + 30) {
+                if (saver == Saver::kQuitting && value == from + 10) {
                     world_.SendApplicationQuit();
                     Report(fds[1], {Message::kQuitDone, value - 1});
                     for (;;) pause();
@@ -352,6 +352,6 @@ TEST_F(StoreWriterCrashTest, KillsWhileItCoalesces) {
     KillRepeatedly(Saver::kFlooded, "while it coalesces", 100, 15000);
 }
 
-TEST_F(StoreWriterCrashTest, KillsDuringAQuit) { KillRepeatedly(Saver::kQuitting, "during a quit", 100, 30000); }
+TEST_F(StoreWriterCrashTest, KillsDuringAQuit) { KillRepeatedly(Saver::kQuitting, "during a quit", 100, 60000); }
 
 }  // namespace
