@@ -80,6 +80,13 @@ bool ReadNumber(std::string_view text, const NumberRule& rule, double& value, st
     return true;
 }
 
+bool IsStoreKind(std::string_view kind) {
+    for (const char* known : kStoreKinds) {
+        if (kind == known) return true;
+    }
+    return false;
+}
+
 std::string UsageText() {
     return "usage: carmerge [options]\n"
            "Opens the game in a window; with --headless runs it without one and prints a summary.\n"
@@ -106,6 +113,9 @@ std::string UsageText() {
            "                      (rows and columns from 0, row 0 on top)\n"
            "  --script-file FILE  the same commands from a file, one per line\n"
            "  --data-dir DIR      folder of the player's store (default: the setting data_dir)\n"
+           "  --store KIND        where the store keeps the player's copies: disk (default), memory\n"
+           "                      (read from the data folder, never written: simulations and\n"
+           "                      benchmarks) or memory-save (the same, written there at the end)\n"
            "  --data-root DIR     folder of the designer data files (default: ./data, else the\n"
            "                      data/ beside the executable or a folder above it)\n"
            "  --seed N            seed of the random numbers\n"
@@ -175,6 +185,13 @@ bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::s
         } else if (arg == "--data-dir") {
             if (!value(text)) return false;
             options.dataDir = text;
+        } else if (arg == "--store") {
+            if (!value(text)) return false;
+            if (!IsStoreKind(text)) {
+                error = "option '--store': '" + text + "' is not disk, memory or memory-save";
+                return false;
+            }
+            options.store = text;
         } else if (arg == "--data-root") {
             if (!value(text)) return false;
             options.dataRoot = text;

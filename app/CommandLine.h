@@ -22,6 +22,7 @@ struct CommandLineOptions {
     double every = 60;                  // seconds between progress lines; 0 for none
     std::string script;                 // commands played first (app/ScriptCommands.h)
     std::optional<std::filesystem::path> dataDir;   // the player's store
+    std::optional<std::string> store;   // where the store keeps its copies (kStoreKinds)
     std::optional<std::filesystem::path> dataRoot;  // the designer data folder
     std::optional<std::uint32_t> seed;  // random numbers of the run
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
@@ -36,6 +37,13 @@ struct NumberRule {
     bool whole;
     const char* what;
 };
+
+// The kinds of store of the setting "store" and of --store: "disk" (the default), the
+// copies replaced on disk by a writer thread; "memory", kept in memory for the run
+// (read from the data folder at first, never written to it); "memory-save", the same
+// and written to the data folder when the run ends.
+inline constexpr const char* kStoreKinds[] = {"disk", "memory", "memory-save"};
+bool IsStoreKind(std::string_view kind);
 
 // The longest run or wait: a year of simulated time, far below where the frame count
 // of a run would overflow.

@@ -22,6 +22,8 @@
 #include "engine/services/DataFolderLock.h"
 #include "engine/services/HouseAdNetwork.h"
 #include "engine/services/Services.h"
+#include "engine/services/SimulationStorage.h"
+#include "engine/services/StorageWriter.h"
 #include "frame/ApplicationManager.h"
 #include "frame/LoadingManager.h"
 #include "frame/SceneEnums.h"
@@ -108,6 +110,8 @@ constexpr std::size_t kCipherBytes = 16;
 struct Prepared {
     std::optional<engine::DataFolderLock> lock;
     std::shared_ptr<SceneData> data;
+    engine::SimulationStorage* simulation = nullptr;  // a store in memory; owned by the registry
+    bool saveSimulation = false;                      // written to the data folder at the end
     // Last, so it stops first: after the game has quit, before the folder is unlocked.
     std::unique_ptr<EmbeddedAccountService> account;
 };
@@ -119,6 +123,7 @@ bool LoadSettings(const CommandLineOptions& options, std::FILE* err) {
         auto settings = std::make_unique<engine::Settings>(engine::Settings::FromFile(engine::Settings::DefaultFile()));
         for (const auto& [key, value] : options.settings) settings->Set(key, value, "--set");
         if (options.dataDir) settings->Set("data_dir", options.dataDir->string(), "--data-dir");
+        if (options.store) settings->Set("store", *options.store, "--store");
         for (const char* key : kCipherSettings) settings->RequireAsciiText(key, kCipherBytes);
         engine::CheckAnalyticsSettings(*settings);
         engine::Services::Install(std::move(settings));
@@ -126,6 +131,34 @@ bool LoadSettings(const CommandLineOptions& options, std::FILE* err) {
     } catch (const engine::DataError& error) {
         std::fprintf(err, "carmerge: %s\n", error.what());
         return false;
+    }
+}
+
+// The player's store in the data folder: replaced on disk by the writer thread, or held
+// in memory for a simulation. False (with the message printed) for an unknown kind.
+bool InstallStore(Prepared& prepared, std::FILE* err) {
+    const engine::Settings& settings = engine::Services::Settings();
+    std::string kind = settings.GetString("store");
+    if (kind.empty()) kind = "disk";
+    if (!IsStoreKind(kind)) {
+        std::fprintf(err, "carmerge: the setting store is '%s', not disk, memory or memory-save\n", kind.c_str());
+        return false;
+    }
+    auto folder = std::make_unique<engine::DesktopStorage>(engine::DataDirectory(settings));
+    if (kind == "disk") {
+        engine::Services::Install(std::make_unique<engine::StorageWriter>(std::move(folder)));
+        return true;
+    }
+    prepared.simulation = engine::Services::Install(std::make_unique<engine::SimulationStorage>(std::move(folder)));
+    prepared.saveSimulation = kind == "memory-save";
+    return true;
+}
+
+// The end of a run: every save is on disk, or the store in memory written there when asked.
+void FinishStore(const Prepared& prepared, std::FILE* err) {
+    engine::StorageWriter::WaitForAll();
+    if (prepared.simulation && prepared.saveSimulation && !prepared.simulation->SaveToStorage()) {
+        std::fprintf(err, "carmerge: the store kept in memory could not be written to the data folder\n");
     }
 }
 
@@ -140,6 +173,7 @@ int Prepare(const CommandLineOptions& options, std::FILE* err, Prepared& prepare
         std::fprintf(err, "carmerge: %s; one game at a time can use a data folder\n", error.c_str());
         return 5;
     }
+    if (!InstallStore(prepared, err)) return 3;
     // Before anything sends a request: an empty service address means the embedded one.
     prepared.account = EmbeddedAccountService::StartIfNeeded(engine::Services::Settings());
     try {
@@ -194,6 +228,7 @@ int RunWindow(const CommandLineOptions& options, std::FILE*, std::FILE* err) {
         RegisterScenes(data);
     };
     const int status = RunSdl(window);
+    FinishStore(prepared, err);
     if (const int signal = QuitSignal()) {
         std::fprintf(err, "carmerge: quit on signal %d\n", signal);
         if (status == 0) return 128 + signal;
@@ -275,6 +310,7 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
         // Leaving is leaving, however the run ended: the game stores what a quit stores.
         world.SendApplicationQuit();
     }
+    FinishStore(prepared, err);
     SetRunClock(nullptr);
     engine::Services::Install(std::make_unique<engine::SystemClock>());
     return exitCode;

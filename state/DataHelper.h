@@ -3,7 +3,9 @@
 // memory after the first read. Every set rewrites the whole document, AES-encrypted
 // under the setting "store_key", to three copies named from the encrypted application
 // identifier; a load takes the first copy that deciphers and parses. Copies go
-// through SDCardHelper (the platform storage), which replaces each file atomically.
+// through SDCardHelper (the platform storage), which replaces each file atomically; the
+// game's storage on disk hands the replaces to a writer thread, so a set returns once
+// the document is encrypted, and a pause or a quit waits for the files.
 //
 // Failures: a damaged copy (does not decipher, does not parse as an object, nests
 // deeper or is larger than any document the game writes) is skipped, and no usable

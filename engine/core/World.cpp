@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Camera.h"
+#include "engine/services/StorageWriter.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/ButtonSystem.h"
 
@@ -267,6 +268,8 @@ void World::SendApplicationPause(bool paused) {
                 CallHook(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
         }
     }
+    // A paused application may be ended without another word: its saves must be on disk.
+    if (paused) StorageWriter::WaitForAll();
 }
 
 void World::SendApplicationQuit() {
@@ -278,6 +281,7 @@ void World::SendApplicationQuit() {
             if (c->awoken_) CallHook(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
         }
     }
+    StorageWriter::WaitForAll();
 }
 
 // Time and Random act on the current world.

@@ -11,6 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
+#include "engine/services/SimulationStorage.h"
+#include "engine/services/StorageWriter.h"
 #include "frame/ProcessState.h"
 #include "state/DataHelper.h"
 
@@ -18,7 +20,9 @@ namespace {
 
 using engine::Services;
 
-class StoreAllocationTest : public ::testing::TestWithParam<bool> {
+enum class Store { kInMemory, kOnDisk, kWriterThread, kSimulation };
+
+class StoreAllocationTest : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override {
         ResetProcessState();
@@ -29,10 +33,16 @@ protected:
             std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"}, {"store_iv", "Wp3kRt9mQx2bLv7N"}},
             nullptr));
         Services::Install(std::make_unique<engine::TestDevice>());
-        if (GetParam()) {
-            Services::Install(std::make_unique<engine::DesktopStorage>(dir_ / "data"));
-        } else {
-            Services::Install(std::make_unique<engine::MemoryStorage>());
+        auto disk = std::make_unique<engine::DesktopStorage>(dir_ / "data");
+        switch (GetParam()) {
+            case Store::kInMemory: Services::Install(std::make_unique<engine::MemoryStorage>()); break;
+            case Store::kOnDisk: Services::Install(std::move(disk)); break;
+            case Store::kWriterThread:
+                Services::Install(std::make_unique<engine::StorageWriter>(std::move(disk)));
+                break;
+            case Store::kSimulation:
+                Services::Install(std::make_unique<engine::SimulationStorage>(std::move(disk)));
+                break;
         }
         previousLevel_ = engine::Log().level();
         engine::Log().set_level(spdlog::level::warn);  // the store logs every save at info
@@ -55,6 +65,8 @@ TEST_P(StoreAllocationTest, AWarmSaveAllocatesNothing) {
     document["Speed"] = 0.1;
     DataHelper::SetInt("PlayerDiamonds", 1);
     DataHelper::SetString("PlayerCoins", "1000");
+    // The writer thread's buffers grow as it takes the texts.
+    engine::StorageWriter::WaitForAll();
 
     const long long before = bench_support::Allocations();
     for (int i = 0; i < 20; ++i) {
@@ -66,9 +78,18 @@ TEST_P(StoreAllocationTest, AWarmSaveAllocatesNothing) {
     EXPECT_EQ(DataHelper::GetInt("PlayerDiamonds", 0), 19);
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, StoreAllocationTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "OnDisk" : "InMemory");
-                         });
+std::string StoreName(const ::testing::TestParamInfo<Store>& info) {
+    switch (info.param) {
+        case Store::kInMemory: return "InMemory";
+        case Store::kOnDisk: return "OnDisk";
+        case Store::kWriterThread: return "WriterThread";
+        case Store::kSimulation: return "Simulation";
+    }
+    return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, StoreAllocationTest,
+                         ::testing::Values(Store::kInMemory, Store::kOnDisk, Store::kWriterThread, Store::kSimulation),
+                         StoreName);
 
 }  // namespace
