@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct PacerCase {
     std::vector<double> workMs;        // each frame's own work
     std::vector<double> expectedBeat;  // when each frame starts, in frames after the first
 };
+
+void PrintTo(const PacerCase& c, std::ostream* out) { *out << c.name; }
 
 class FramePacerTest : public ::testing::TestWithParam<PacerCase> {};
 

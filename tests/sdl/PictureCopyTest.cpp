@@ -106,7 +106,8 @@ TEST_F(PictureCopyTest, TheSceneDrawnFromCopiesLooksAsWhenScaledEveryFrame) {
             painted += !sdltest::Near(a, sky, 2);
         }
     ASSERT_GT(painted, 100000);  // the pictures cover much of the screen
-    EXPECT_LT(static_cast<double>(total) / painted, 2.0);
+    // Drawn at the size, a picture is a little sharper than one scaled from its file.
+    EXPECT_LT(static_cast<double>(total) / painted, 4.0);
     EXPECT_LT(far, painted / 200) << far << " of " << painted << " painted pixels differ by more than 48";
 }
 

@@ -98,9 +98,10 @@ SDL_Texture* SdlRenderer::PictureFor(Picture& picture, float w, float h) {
     // A size seen in one frame only (a scale tween passing through it) is not worth a copy.
     auto [it, added] = copies_.try_emplace(CopyKey{&picture, pw, ph}, Copy{nullptr, frame_});
     Copy& copy = it->second;
-    if (!copy.texture && !added && copy.seen != frame_ && keptThisFrame_ < kKeptPerFrame) {
+    if (!copy.texture && !copy.failed && !added && copy.seen != frame_ && keptThisFrame_ < kKeptPerFrame) {
         ++keptThisFrame_;
         copy.texture = MakeCopy(picture, pw, ph);
+        copy.failed = !copy.texture;  // drawn scaled from the file's size instead
     }
     copy.seen = frame_;
     return copy.texture ? copy.texture : picture.texture;
@@ -119,7 +120,8 @@ SDL_Texture* SdlRenderer::MakeCopy(const Picture& picture, int w, int h) {
         drawn = IMG_LoadTyped_RW(in, 1, "PNG");
     }
     if (drawn && (drawn->w != w || drawn->h != h)) {
-        SDL_Surface* source = drawn->format->BytesPerPixel == 4 ? drawn : SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Surface* source =
+            drawn->format->BytesPerPixel == 4 ? drawn : SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_Surface* fitted = source ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format) : nullptr;
         if (fitted && SDL_SoftStretchLinear(source, nullptr, fitted, nullptr) != 0) {
             SDL_FreeSurface(fitted);
@@ -131,7 +133,7 @@ SDL_Texture* SdlRenderer::MakeCopy(const Picture& picture, int w, int h) {
     }
     SDL_Texture* texture = drawn ? SDL_CreateTextureFromSurface(renderer_, drawn) : nullptr;
     if (drawn) SDL_FreeSurface(drawn);
-    if (!texture) return nullptr;  // drawn scaled from the file's size instead
+    if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     ++keptMade_;
     return texture;

@@ -134,6 +134,7 @@ private:
     struct Copy {
         SDL_Texture* texture = nullptr;  // null: drawn at this size once so far
         std::uint64_t seen = 0;          // last frame it was asked for
+        bool failed = false;             // could not be made: not tried again
     };
     std::unordered_map<CopyKey, Copy, CopyHash> copies_;
     int keptThisFrame_ = 0;
