@@ -18,6 +18,8 @@ command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (Debian package xv
 
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
 export SDL_AUDIODRIVER=dummy
+# The software renderer's pixels go to X as they are, not through a GL texture.
+export SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-0}
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
@@ -37,10 +39,12 @@ run_game() {
   awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v a="$s0" -v b="$s1" \
     'BEGIN { printf "game window, new player, 60 fps: %.1f %% of a core over %.0f s\n", 100 * t / hz / (b - a), b - a }'
 }
-export -f run_game ticks
-export game home seconds warmup
-
-xvfb-run -a -s "-screen 0 1024x1024x24" bash -c run_game
+# Inside the X display: this script again, with the display set.
+if [ "${IDLE_WINDOW_INSIDE:-}" = 1 ]; then
+  run_game
+  exit 0
+fi
+IDLE_WINDOW_INSIDE=1 GAME=$game xvfb-run -a -s "-screen 0 1024x1024x24" bash "$0" "$build" "$seconds"
 if [ -x "$bench" ]; then
   SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1024x1024x24" "$bench" --benchmark_counters_tabular=true 2>/dev/null |
     grep -E "BM_|cpu_pct|Benchmark" || true
