@@ -130,7 +130,8 @@ void SdlBackend::Run(double seconds, bool simulated) {
         elapsed += delta;
         if (seconds > 0 && elapsed >= seconds - 1e-9) break;
         if (simulated) continue;
-        pacer.WaitForNextFrame(std::chrono::duration_cast<FramePacer::Ticks>(std::chrono::duration<double>(frameSeconds)));
+        using Seconds = std::chrono::duration<double>;
+        pacer.WaitForNextFrame(std::chrono::duration_cast<FramePacer::Ticks>(Seconds(frameSeconds)));
     }
 }
 
