@@ -1,125 +1,135 @@
-// Frames of the SDL backend on SDL's offscreen driver with the software renderer at
-// 540 x 960: about 60 sprites (a full board of cells and cars, cars on the track, the
-// globe and road, coins) and 20 texts. Reports frames per second and heap allocations
-// per frame (none expected while no text changes).
+// Frames of the real game scene through the SDL backend on SDL's offscreen driver with
+// the software renderer at the layout's screen size: a returning player at the top
+// level with a car on every cell of the largest board and as many cars running on the
+// track as the level allows, the store in memory. Reports frames per second, heap
+// allocations per frame and the widgets drawn. The second argument draws the pictures
+// as the renderer did before it kept them at their drawn size (scaled every frame), so
+// one run compares both; set CARMERGE_BENCH_SCREENSHOT to a PNG path to see the scene.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
+#include "app/GameScene.h"
+#include "app/SceneData.h"
 #include "bench/support/AllocationCounter.h"
+#include "board/GameManager.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRenderer.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
-#include "engine/input/Camera.h"
-#include "engine/ui/Widgets.h"
+#include "engine/services/Services.h"
+#include "frame/ProcessState.h"
+#include "income/GameMovingManager.h"
+#include "state/PlayerData.h"
 
 namespace {
 
-using engine::GameObject;
-
-struct Scene {
-    Scene() {
+class WindowScene {
+public:
+    WindowScene() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::SetDataRoot(CARMERGE_SOURCE_DIR "/data");
-        GameObject::Create("Main Camera")->AddComponent<engine::Camera>()->orthographicSize = 8;
-        Sprite("globe", "track/globe", {0, 4.4f}, 4.2f, 0);
-        Sprite("road", "track/road", {0, 4.4f}, 5.25f, 1);
-        for (int r = 0; r < 5; ++r) {
-            for (int c = 0; c < 4; ++c) {
-                const engine::Vector3 at{-2.4f + c * 1.6f, -0.6f - r * 1.4f};
-                Sprite("cell", "board/cell", at, 1.4f, 2);
-                char name[16];
-                std::snprintf(name, sizeof name, "cars/car_%02d", 1 + (r * 4 + c) % 30);
-                Sprite("car", name, at, 1.2f, 3);
-                auto* level = GameObject::Create("level")->AddComponent<engine::Text>();
-                level->transform()->SetPosition({at.x - 0.5f, at.y + 0.45f});
-                level->SetText(std::to_string(1 + (r * 4 + c) % 30));
-                level->fontSize = 0.35f;
-                level->sortingOrder = 4;
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ResetProcessState();
+        engine::Log().set_level(spdlog::level::off);
+        engine::SetDataRoot(std::filesystem::path(CARMERGE_SOURCE_DIR) / "data");
+        engine::Services::Install(std::make_unique<engine::Settings>(
+            std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"},
+                                               {"store_iv", "Wp3kRt9mQx2bLv7N"},
+                                               {"application_id", "com.carmerge.bench"},
+                                               {"data_dir", "/nonexistent/carmerge-bench"}},
+            [](const std::string&) { return std::optional<std::string>{}; }));
+        engine::Services::Install(std::make_unique<engine::MemoryStorage>());
+        clock_ = engine::Services::Install(
+            std::make_unique<engine::TestClock>(std::chrono::system_clock::time_point(std::chrono::seconds(1710408413))));
+
+        data_ = std::make_shared<carmerge::SceneData>(carmerge::SceneData::Load());
+        world_ = std::make_unique<engine::World>();
+        world_->random().Seed(7);
+        PreparePlayer();
+
+        engine::SdlBackendOptions window;
+        window.width = data_->layout.screenWidth;
+        window.height = data_->layout.screenHeight;
+        window.hidden = true;
+        window.softwareRenderer = true;
+        backend_ = std::make_unique<engine::SdlBackend>(*world_, window);
+        backend_->SetAfterFrame([this] {
+            clock_->Advance(std::chrono::duration<double>(1.0 / 60));
+            engine::Services::PollAll();
+        });
+        carmerge::GameScene::Register(data_);
+        engine::SceneManager::LoadScene(std::string(carmerge::GameScene::kSceneName));
+        // The cars pull away onto the track, pictures and texts are loaded.
+        for (int i = 0; i < 5 * 60; ++i) backend_->RunFrame(1.0 / 60);
+    }
+
+    ~WindowScene() {
+        world_->SendApplicationQuit();
+        backend_.reset();
+        world_.reset();
+        ResetProcessState();
+    }
+
+    engine::SdlBackend& backend() { return *backend_; }
+
+private:
+    void PreparePlayer() {
+        PlayerData::Load();
+        const int top = data_->levels.GetMaxLevel();
+        PlayerData::Level = top;
+        PlayerData::SaveLevel();
+        PlayerData::SaveTutorial(GameManager::kTutorialHowToPlayGame, 1);
+        const int columns = data_->layout._MaxColumn, rows = data_->layout._MaxRow;
+        const int running = data_->levels.GetMaxItemInPlayWithLevel(top);
+        // Neighbouring cars differ in level, as on a board the player keeps merged.
+        int level = 1, sent = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x) {
+                PlayerData::SaveItemStatic(level, x, y);
+                if (sent < running) {
+                    PlayerData::SaveItemMoving(level, x, y);
+                    ++sent;
+                }
+                level = level % 12 + 1;
             }
-        }
-        for (int i = 0; i < 12; ++i) {
-            const float a = i * 6.2832f / 12;
-            auto* car = Sprite("runner", "cars/car_05", {2.1f * std::cos(a), 4.4f + 2.1f * std::sin(a)}, 0.9f, 5);
-            car->transform()->SetLocalEulerAngles({0, 0, a * 57.3f + 90});
-            runners.push_back(car->transform());
-        }
-        for (int i = 0; i < 8; ++i) Sprite("coin", "fx/coin", {-3.5f + i, 7.2f}, 0.5f, 6);
-        auto* bar = GameObject::Create("exp")->AddComponent<engine::Image>();
-        bar->transform()->SetPosition({2.7f, 7.4f});
-        bar->size = {1.8f, 0.3f};
-        bar->filled = true;
-        bar->fillAmount = 0.6f;
-        bar->color = {0.3f, 0.9f, 0.3f, 1};
-        bar->sortingOrder = 7;
-        const char* hud[] = {"1.25 K", "37", "Lv 12", "3/8", "FREE", "Boost x2", "Shop", "Wheel", "Mission", "Speed",
-                             "9.5 M", "0:42:10"};
-        float x = -3.5f;
-        for (int i = 0; i < 12 && texts.size() < 20; ++i, x += 0.7f) {
-            auto* t = GameObject::Create("hud")->AddComponent<engine::Text>();
-            t->transform()->SetPosition({x, 6.6f - (i % 2) * 0.5f});
-            t->SetText(hud[i]);
-            t->fontSize = 0.3f;
-            t->sortingOrder = 8;
-            texts.push_back(t);
-        }
-        engine::SdlBackendOptions options;
-        options.hidden = true;
-        options.softwareRenderer = true;
-        backend = std::make_unique<engine::SdlBackend>(world, options);
+        PlayerData::LastLevelUnlocked = 12;
+        PlayerData::SaveUnlockItemLevel();
     }
 
-    engine::SpriteRenderer* Sprite(const char* name, const char* art, engine::Vector3 at, float size, int order) {
-        GameObject* o = GameObject::Create(name);
-        o->transform()->SetPosition(at);
-        auto* s = o->AddComponent<engine::SpriteRenderer>();
-        s->sprite.name = art;
-        s->size = {size, size};
-        s->sortingOrder = order;
-        return s;
-    }
-
-    // Moves the running cars a little, as the track would.
-    void Animate(long frame) {
-        for (std::size_t i = 0; i < runners.size(); ++i) {
-            const float a = (i + frame * 0.01f) * 6.2832f / runners.size();
-            runners[i]->SetLocalPosition({2.1f * std::cos(a), 4.4f + 2.1f * std::sin(a), 0});
-            runners[i]->SetLocalEulerAngles({0, 0, a * 57.3f + 90});
-        }
-    }
-
-    engine::World world;
-    std::vector<engine::Transform*> runners;
-    std::vector<engine::Text*> texts;
-    std::unique_ptr<engine::SdlBackend> backend;
+    engine::TestClock* clock_ = nullptr;  // owned by the registry
+    std::shared_ptr<carmerge::SceneData> data_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::SdlBackend> backend_;
 };
 
 void BM_SdlFrame(benchmark::State& state) {
-    Scene scene;
-    const bool changingText = state.range(0) != 0;
-    long frame = 0;
-    for (int i = 0; i < 30; ++i) scene.backend->RunFrame(1.0 / 60);  // pictures and texts loaded
+    WindowScene scene;
+    engine::SdlBackend& backend = scene.backend();
+    backend.renderer().keepPicturesAtDrawnSize = state.range(0) != 0;
+    for (int i = 0; i < 30; ++i) backend.RunFrame(1.0 / 60);  // pictures at their drawn sizes
+    if (const char* shot = std::getenv("CARMERGE_BENCH_SCREENSHOT"); shot && *shot) backend.SaveScreenshot(shot);
     const long long before = bench_support::Allocations();
-    for (auto _ : state) {
-        scene.Animate(frame);
-        if (changingText) scene.texts[0]->SetText(std::to_string(frame));
-        scene.backend->RunFrame(1.0 / 60);
-        ++frame;
-    }
+    for (auto _ : state) backend.RunFrame(1.0 / 60);
     const double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] = static_cast<double>(bench_support::Allocations() - before) / frames;
-    state.counters["drawn"] = scene.backend->renderer().drawnCount();
-    state.SetLabel(scene.backend->rendererName() + (changingText ? ", one text changes every frame" : ", texts unchanged"));
+    state.counters["drawn"] = backend.renderer().drawnCount();
+    GameManager* board = GameManager::Instance();
+    state.counters["cars_parked"] = board ? board->_MaxNodeActive - board->_NumberBaseActive : 0;
+    state.counters["cars_running"] =
+        GameMovingManager::Instance() ? GameMovingManager::Instance()->GetMovingCount() : 0;
+    state.SetLabel(backend.rendererName() +
+                   (state.range(0) ? ", pictures kept at their drawn size" : ", pictures scaled every frame"));
 }
-BENCHMARK(BM_SdlFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SdlFrame)->ArgName("kept")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

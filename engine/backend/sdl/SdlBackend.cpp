@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Log.h"
@@ -88,20 +89,40 @@ void SdlBackend::RunFrame(double realDeltaSeconds) {
     SDL_RenderPresent(sdl_);
 }
 
+FramePacer::TimeSource FramePacer::SystemTime() {
+    using Clock = std::chrono::steady_clock;
+    return {[] { return std::chrono::duration_cast<Ticks>(Clock::now().time_since_epoch()); },
+            [](Ticks deadline) { std::this_thread::sleep_until(Clock::time_point(deadline)); }};
+}
+
+FramePacer::FramePacer(TimeSource time) : time_(std::move(time)) {}
+
+void FramePacer::Start() { deadline_ = Now(); }
+
+void FramePacer::WaitForNextFrame(Ticks frame) {
+    deadline_ += frame;
+    const Ticks now = Now();
+    if (now > deadline_ + frame) {
+        deadline_ = now;  // far behind: start the beat again rather than rush
+        return;
+    }
+    if (deadline_ > now) time_.sleepUntil(deadline_);
+}
+
 void SdlBackend::Run(double seconds, bool simulated) {
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    Uint64 deadline = last;  // when the next frame is due
+    FramePacer pacer;
+    pacer.Start();
+    FramePacer::Ticks last = pacer.Now();
     double elapsed = 0;
     bool first = true;
     while (!quit_) {
         const int fps = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
         const double frameSeconds = 1.0 / fps;
-        const Uint64 start = SDL_GetPerformanceCounter();
+        const FramePacer::Ticks start = simulated ? last : pacer.Now();
         double delta = frameSeconds;
         if (!simulated && !first) {
             // A stall (a dragged window, a debugger) counts as one long frame at most.
-            delta = std::min((start - last) / frequency, 0.25);
+            delta = std::min(std::chrono::duration<double>(start - last).count(), 0.25);
         }
         last = start;
         first = false;
@@ -109,20 +130,8 @@ void SdlBackend::Run(double seconds, bool simulated) {
         elapsed += delta;
         if (seconds > 0 && elapsed >= seconds - 1e-9) break;
         if (simulated) continue;
-        // Frames are due on a fixed beat, so a late frame does not push every later one.
-        const Uint64 frameTicks = static_cast<Uint64>(frameSeconds * frequency);
-        deadline += frameTicks;
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (now > deadline + frameTicks) {
-            deadline = now;  // far behind: start the beat again rather than rush
-            continue;
-        }
-        if (deadline > now) {
-            const double left = (deadline - now) / frequency;
-            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000));
-            while (SDL_GetPerformanceCounter() < deadline) {
-            }
-        }
+        using Seconds = std::chrono::duration<double>;
+        pacer.WaitForNextFrame(std::chrono::duration_cast<FramePacer::Ticks>(Seconds(frameSeconds)));
     }
 }
 

@@ -12,6 +12,7 @@
 // OnApplicationPause(true), and (false) when it comes back. Closing the window (or the
 // system ending the app) asks for quit: Run returns, and the caller sends the world's
 // quit notification.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,33 @@ namespace engine {
 
 class SdlRenderer;
 class World;
+
+// Keeps window frames on a fixed beat: after a frame it sleeps until the next one is
+// due, without spinning on the clock. A late frame leaves the beat where it was (the
+// next one comes sooner); a frame more than a whole frame late starts the beat again
+// from then rather than rush the frames it missed.
+class FramePacer {
+public:
+    using Ticks = std::chrono::nanoseconds;  // on the time source's own clock
+    struct TimeSource {
+        std::function<Ticks()> now;
+        std::function<void(Ticks)> sleepUntil;  // returns at or after that time
+    };
+    // The steady clock, with the thread asleep until the deadline.
+    static TimeSource SystemTime();
+
+    explicit FramePacer(TimeSource time = SystemTime());
+
+    Ticks Now() const { return time_.now(); }
+    // The beat begins now.
+    void Start();
+    // Returns when the next frame of the beat, `frame` after the last one, is due.
+    void WaitForNextFrame(Ticks frame);
+
+private:
+    TimeSource time_;
+    Ticks deadline_{};  // when the frame that runs now was due
+};
 
 struct SdlBackendOptions {
     int width = 540;   // logical size of the game's screen (pixels)

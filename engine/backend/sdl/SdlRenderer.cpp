@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -31,33 +32,122 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int logicalWidth, int logicalHe
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [name, texture] : textures_) {
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [key, copy] : copies_) {
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+    }
+    for (auto& [name, picture] : pictures_) {
+        if (picture.texture) SDL_DestroyTexture(picture.texture);
     }
 }
 
-SDL_Texture* SdlRenderer::Texture(const std::string& name) {
-    auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second;
-    SDL_Texture* texture = nullptr;
+SdlRenderer::Picture* SdlRenderer::FindPicture(const std::string& name) {
+    auto it = pictures_.find(name);
+    if (it != pictures_.end()) return &it->second;
+    Picture picture;
     std::error_code ec;
     for (const char* extension : {".svg", ".png"}) {
         const std::filesystem::path file = DataPath("art/" + name + extension);
         if (!std::filesystem::exists(file, ec)) continue;
-        if (SDL_Surface* surface = IMG_Load(file.string().c_str())) {
-            texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (SDL_RWops* in = SDL_RWFromFile(file.string().c_str(), "rb")) {
+            std::size_t size = 0;
+            if (void* data = SDL_LoadFile_RW(in, &size, 1)) {
+                picture.bytes.assign(static_cast<const char*>(data), size);
+                SDL_free(data);
+            }
+        }
+        picture.svg = std::string_view(extension) == ".svg";
+        SDL_RWops* bytes = SDL_RWFromConstMem(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
+        if (SDL_Surface* surface = IMG_LoadTyped_RW(bytes, 1, picture.svg ? "SVG" : "PNG")) {
+            picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            picture.width = surface->w;
+            picture.height = surface->h;
             SDL_FreeSurface(surface);
         }
-        if (!texture) LogError("art: cannot load " + file.string() + ": " + IMG_GetError());
+        if (!picture.texture) LogError("art: cannot load " + file.string() + ": " + IMG_GetError());
         break;
     }
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    } else if (!name.empty()) {
-        LogWarning("art: no picture named '" + name + "' under " + DataPath("art").string());
+    if (picture.texture) {
+        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+    } else {
+        picture.bytes.clear();
+        if (!name.empty()) LogWarning("art: no picture named '" + name + "' under " + DataPath("art").string());
     }
-    textures_.emplace(name, texture);
+    return &pictures_.emplace(name, std::move(picture)).first->second;
+}
+
+SDL_Texture* SdlRenderer::Texture(const std::string& name) { return FindPicture(name)->texture; }
+
+std::vector<std::pair<int, int>> SdlRenderer::KeptSizes(const std::string& name) const {
+    std::vector<std::pair<int, int>> sizes;
+    const auto it = pictures_.find(name);
+    if (it == pictures_.end()) return sizes;
+    for (const auto& [key, copy] : copies_) {
+        if (key.picture == &it->second && copy.texture) sizes.emplace_back(key.width, key.height);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+SDL_Texture* SdlRenderer::PictureFor(Picture& picture, float w, float h) {
+    if (!picture.texture || !keepPicturesAtDrawnSize) return picture.texture;
+    // The renderer truncates a copy's size to whole output pixels: so does the key.
+    const int pw = static_cast<int>(w * outputScaleX_), ph = static_cast<int>(h * outputScaleY_);
+    constexpr int kLargest = 4096;
+    if (pw <= 0 || ph <= 0 || pw > kLargest || ph > kLargest) return picture.texture;
+    if (pw == picture.width && ph == picture.height) return picture.texture;
+    // A size seen in one frame only (a scale tween passing through it) is not worth a copy.
+    auto [it, added] = copies_.try_emplace(CopyKey{&picture, pw, ph}, Copy{nullptr, frame_});
+    Copy& copy = it->second;
+    if (!copy.texture && !copy.failed && !added && copy.seen != frame_ && keptThisFrame_ < kKeptPerFrame) {
+        ++keptThisFrame_;
+        copy.texture = MakeCopy(picture, pw, ph);
+        copy.failed = !copy.texture;  // drawn scaled from the file's size instead
+    }
+    copy.seen = frame_;
+    return copy.texture ? copy.texture : picture.texture;
+}
+
+SDL_Texture* SdlRenderer::MakeCopy(const Picture& picture, int w, int h) {
+    SDL_RWops* in = SDL_RWFromConstMem(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
+    SDL_Surface* drawn = nullptr;
+    if (picture.svg) {
+        // Drawn at the scale of the side that needs more, so a stretched picture is only
+        // ever narrowed below.
+        const bool byWidth = static_cast<double>(w) / picture.width >= static_cast<double>(h) / picture.height;
+        drawn = IMG_LoadSizedSVG_RW(in, byWidth ? w : 0, byWidth ? 0 : h);
+        SDL_RWclose(in);
+    } else {
+        drawn = IMG_LoadTyped_RW(in, 1, "PNG");
+    }
+    if (drawn && (drawn->w != w || drawn->h != h)) {
+        SDL_Surface* source =
+            drawn->format->BytesPerPixel == 4 ? drawn : SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Surface* fitted = source ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format) : nullptr;
+        if (fitted && SDL_SoftStretchLinear(source, nullptr, fitted, nullptr) != 0) {
+            SDL_FreeSurface(fitted);
+            fitted = nullptr;
+        }
+        if (source && source != drawn) SDL_FreeSurface(source);
+        SDL_FreeSurface(drawn);
+        drawn = fitted;
+    }
+    SDL_Texture* texture = drawn ? SDL_CreateTextureFromSurface(renderer_, drawn) : nullptr;
+    if (drawn) SDL_FreeSurface(drawn);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    ++keptMade_;
     return texture;
+}
+
+void SdlRenderer::DropUnusedCopies() {
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        if (frame_ - it->second.seen <= kKeptFrames) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = copies_.erase(it);
+    }
 }
 
 Vector2 SdlRenderer::ToScreen(Vector3 p) const {
@@ -76,6 +166,10 @@ void SdlRenderer::Draw(World& world) {
     ppu_ = height_ / (2 * orthographicSize);
     camera_ = camera ? camera->gameObject()->transform()->position() : Vector3{};
     now_ = world.time().time;
+    // Window size and letter-boxing, or 1 while drawing into a screenshot.
+    SDL_RenderGetScale(renderer_, &outputScaleX_, &outputScaleY_);
+    if (outputScaleX_ <= 0 || outputScaleY_ <= 0) outputScaleX_ = outputScaleY_ = 1;
+    keptThisFrame_ = 0;
 
     SDL_SetRenderDrawColor(renderer_, Byte(letterbox.r), Byte(letterbox.g), Byte(letterbox.b), 255);
     SDL_RenderClear(renderer_);
@@ -108,6 +202,7 @@ void SdlRenderer::Draw(World& world) {
         for (auto it = particles_.begin(); it != particles_.end();) {
             it = frame_ - it->second.seen > 120 ? particles_.erase(it) : std::next(it);
         }
+        DropUnusedCopies();
     }
 }
 
@@ -212,21 +307,27 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, Vector2 c, float w, float h, fl
 }
 
 void SdlRenderer::DrawSprite(const SpriteRenderer& sprite, float alpha) {
-    SDL_Texture* texture = Texture(sprite.sprite.name);
-    if (!texture) return;
+    Picture& picture = *FindPicture(sprite.sprite.name);
+    if (!picture.texture) return;
     const Transform* t = sprite.transform();
     const Vector3 scale = t->lossyScale();
-    DrawQuad(texture, ToScreen(t->position()), std::fabs(sprite.size.x * scale.x) * ppu_,
-             std::fabs(sprite.size.y * scale.y) * ppu_, t->eulerAngles().z, sprite.color, alpha,
+    const float w = std::fabs(sprite.size.x * scale.x) * ppu_, h = std::fabs(sprite.size.y * scale.y) * ppu_;
+    const Vector2 c = ToScreen(t->position());
+    if (w <= 0 || h <= 0 || OffScreen(c, w, h)) return;
+    DrawQuad(PictureFor(picture, w, h), c, w, h, t->eulerAngles().z, sprite.color, alpha,
              sprite.flipX != (scale.x < 0), sprite.flipY != (scale.y < 0));
 }
 
 void SdlRenderer::DrawImage(const Image& image, float alpha) {
     // Without a picture an image is a plain rectangle of its colour.
-    SDL_Texture* texture = image.sprite.empty() ? nullptr : Texture(image.sprite.name);
+    Picture* picture = image.sprite.empty() ? nullptr : FindPicture(image.sprite.name);
     const Transform* t = image.transform();
     const Vector3 scale = t->lossyScale();
     const float w = std::fabs(image.size.x * scale.x) * ppu_, h = std::fabs(image.size.y * scale.y) * ppu_;
+    SDL_Texture* texture = nullptr;
+    if (picture && picture->texture) {
+        texture = OffScreen(ToScreen(t->position()), w, h) ? picture->texture : PictureFor(*picture, w, h);
+    }
     if (!texture && image.cornerRadius > 0) {
         const float fill = image.filled ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0f;
         DrawRoundedRect(ToScreen(t->position()), w, h, fill, t->eulerAngles().z,
@@ -327,13 +428,13 @@ void SdlRenderer::DrawParticles(const ParticleEffect& effect, float alpha) {
     const float spread = 1.0f - (1 - t) * (1 - t);  // fast out, slowing down
     const float radius = 0.9f * std::fabs(scale.y) * ppu_ * spread;
     const float size = 0.3f * std::fabs(scale.y) * ppu_ * (1 - 0.5f * t);
-    SDL_Texture* star = Texture("fx/star");
+    Picture& star = *FindPicture("fx/star");
     for (int i = 0; i < kParticles; ++i) {
         // Slightly uneven directions and reach, fixed per particle.
         const float a = (i + 0.3f * std::sin(i * 7.1f)) * 2 * std::numbers::pi_v<float> / kParticles;
         const float reach = 0.75f + 0.25f * std::cos(i * 3.7f);
         const Vector2 p{c.x + std::cos(a) * radius * reach, c.y - std::sin(a) * radius * reach};
-        DrawQuad(star, p, size, size, t * 180 + i * 36, effect.color, alpha * (1 - t), false, false);
+        DrawQuad(star.texture, p, size, size, t * 180 + i * 36, effect.color, alpha * (1 - t), false, false);
     }
 }
 

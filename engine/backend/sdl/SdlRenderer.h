@@ -5,11 +5,15 @@
 // bursts and input fields, in sorting order (higher on top; equal
 // orders keep the hierarchy's order). Canvas groups multiply the alpha of everything
 // below them; light texts get a soft drop shadow. Pictures are art files under
-// <data root>/art/<name>.svg (or .png), loaded once per name. Positive angles turn
-// counter-clockwise, as the engine's z rotation does.
+// <data root>/art/<name>.svg (or .png), loaded once per name. A picture drawn at the
+// same size in more than one frame gets a copy made at that size in the output's pixels
+// (an SVG drawn anew, a PNG scaled once), so the software renderer copies it instead of
+// scaling it every frame; a new window size makes new copies, and copies unused for a
+// while are dropped. Positive angles turn counter-clockwise, as the engine's z rotation does.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/SdlTextCache.h"
@@ -36,8 +40,13 @@ public:
     // Clears and draws every visible widget of the world (does not present).
     void Draw(World& world);
 
-    // The picture of that name, loaded on first use; null when there is no such file.
+    // The picture of that name at its file's size, loaded on first use; null when there
+    // is no such file.
     SDL_Texture* Texture(const std::string& name);
+    // Sizes in output pixels of the copies kept of that picture, smallest first.
+    std::vector<std::pair<int, int>> KeptSizes(const std::string& name) const;
+    // Copies made at a drawn size since the renderer was made.
+    int keptMade() const { return keptMade_; }
     SdlTextCache& texts() { return texts_; }
     // The input field that has the focus, as of the last Draw (null when none).
     InputField* focusedField() const { return focused_.get(); }
@@ -50,6 +59,15 @@ public:
 
     Color background{0.55f, 0.80f, 0.95f, 1};  // sky behind the scene
     Color letterbox{0.08f, 0.09f, 0.12f, 1};    // bars around it on other window shapes
+
+    // Pictures drawn at one size for more than a frame get a copy made at that size
+    // (cheap to copy); off, every picture is scaled from its file's size as it is drawn.
+    bool keepPicturesAtDrawnSize = true;
+    // New copies made in one frame at most (the rest wait a frame, drawn scaled), so
+    // opening a panel of many pictures does not stall one frame.
+    static constexpr int kKeptPerFrame = 8;
+    // Frames a copy stays without being drawn.
+    static constexpr std::uint64_t kKeptFrames = 600;
 
     // Particles drawn per playing effect.
     static constexpr int kParticles = 10;
@@ -66,6 +84,18 @@ private:
     // `inheritedOrder` is the drawing order of the nearest ancestor that draws something
     // (INT_MIN for none): an effect without a drawing of its own goes just above it.
     void Collect(GameObject* object, float alpha, int inheritedOrder);
+    struct Picture {
+        SDL_Texture* texture = nullptr;  // at the file's size; null: no such file (reported once)
+        std::string bytes;               // the file, for copies at other sizes
+        bool svg = false;
+        int width = 0, height = 0;       // of `texture`
+    };
+    Picture* FindPicture(const std::string& name);
+    // The picture to draw for w x h logical pixels: its copy at that size in output
+    // pixels when there is one, else the file's texture, scaled as it is drawn.
+    SDL_Texture* PictureFor(Picture& picture, float w, float h);
+    SDL_Texture* MakeCopy(const Picture& picture, int w, int h);
+    void DropUnusedCopies();
     void DrawSprite(const SpriteRenderer& sprite, float alpha);
     void DrawImage(const Image& image, float alpha);
     void DrawText(const Text& text, float alpha);
@@ -88,7 +118,27 @@ private:
     double now_ = 0;
     std::vector<Item> items_;
     std::uint32_t seq_ = 0;
-    std::unordered_map<std::string, SDL_Texture*> textures_;  // null: no such file (reported once)
+    float outputScaleX_ = 1, outputScaleY_ = 1;  // logical to output pixels, as of this Draw
+    std::unordered_map<std::string, Picture> pictures_;
+    struct CopyKey {
+        const Picture* picture;
+        int width, height;
+        bool operator==(const CopyKey&) const = default;
+    };
+    struct CopyHash {
+        std::size_t operator()(const CopyKey& k) const {
+            return std::hash<const void*>()(k.picture) ^ (static_cast<std::size_t>(k.width) * 0x9E3779B1u) ^
+                   (static_cast<std::size_t>(k.height) << 20);
+        }
+    };
+    struct Copy {
+        SDL_Texture* texture = nullptr;  // null: drawn at this size once so far
+        std::uint64_t seen = 0;          // last frame it was asked for
+        bool failed = false;             // could not be made: not tried again
+    };
+    std::unordered_map<CopyKey, Copy, CopyHash> copies_;
+    int keptThisFrame_ = 0;
+    int keptMade_ = 0;
     struct Burst {
         double start;        // game time the burst began
         std::uint64_t seen;  // last frame it was drawn
