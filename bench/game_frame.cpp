@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/FullBoard.h"
 #include "app/GameScene.h"
 #include "app/SceneData.h"
 #include "app/ScenePointer.h"
@@ -69,27 +70,7 @@ public:
         engine::SceneManager::LoadScene(std::string(carmerge::GameScene::kSceneName));
         backend_->RunFrame();
 
-        GameManager* board = GameManager::Instance();
-        const ItemNodeGroupData& catalogue = GameData::Instance()->ItemDataGroup;
-        // Neighbouring cars differ in level, as on a board the player keeps merged.
-        int level = 1;
-        for (int x = 0; x < board->_Column; ++x)
-            for (int y = 0; y < board->_Row; ++y) {
-                if (!board->IsUsableCell(x, y)) continue;
-                board->SetBaseItemGrid(catalogue.GetDataItemWithLevel(level), x, y);
-                board->SetUnFreeIndexGrid(x, y);
-                level = level % catalogue.GetMaxLevel() + 1;
-            }
-        backend_->RunSeconds(0.5);
-
-        carmerge::ScenePointer pointer(*world_, *backend_);
-        for (int x = 0; x < board->_Column && !board->IsMaxBaseActive(); ++x)
-            for (int y = 0; y < board->_Row && !board->IsMaxBaseActive(); ++y) {
-                pointer.Drag(board->GetPositionWithIndex(x, y), board->GetPositionStartLine());
-                backend_->RunSeconds(0.5);
-            }
-        // Past the pull-away of the last car, several laps and idle payouts.
-        backend_->RunSeconds(30);
+        bench::FillBoardAndTrack(*world_, *backend_);
     }
 
     ~FullScene() {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/support/FullBoard.h"
 #include "app/GameScene.h"
 #include "app/SceneData.h"
 #include "bench/support/AllocationCounter.h"
@@ -87,21 +88,7 @@ private:
         PlayerData::Level = top;
         PlayerData::SaveLevel();
         PlayerData::SaveTutorial(GameManager::kTutorialHowToPlayGame, 1);
-        const int columns = data_->layout._MaxColumn, rows = data_->layout._MaxRow;
-        const int running = data_->levels.GetMaxItemInPlayWithLevel(top);
-        // Neighbouring cars differ in level, as on a board the player keeps merged.
-        int level = 1, sent = 0;
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < columns; ++x) {
-                PlayerData::SaveItemStatic(level, x, y);
-                if (sent < running) {
-                    PlayerData::SaveItemMoving(level, x, y);
-                    ++sent;
-                }
-                level = level % 12 + 1;
-            }
-        PlayerData::LastLevelUnlocked = 12;
-        PlayerData::SaveUnlockItemLevel();
+        bench::StoreFullBoard(data_->layout._MaxColumn, data_->layout._MaxRow, data_->levels.GetMaxItemInPlayWithLevel(top));
     }
 
     engine::TestClock* clock_ = nullptr;  // owned by the registry

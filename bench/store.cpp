@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/FullBoard.h"
 #include "app/GameScene.h"
 #include "app/SceneData.h"
 #include "app/ScenePointer.h"
@@ -157,25 +158,7 @@ public:
         carmerge::GameScene::Register(data_);
         engine::SceneManager::LoadScene(std::string(carmerge::GameScene::kSceneName));
         backend_->RunFrame();
-        GameManager* board = GameManager::Instance();
-        const ItemNodeGroupData& catalogue = GameData::Instance()->ItemDataGroup;
-        // Neighbouring cars differ in level, as on a board the player keeps merged.
-        int level = 1;
-        for (int x = 0; x < board->_Column; ++x)
-            for (int y = 0; y < board->_Row; ++y) {
-                if (!board->IsUsableCell(x, y)) continue;
-                board->SetBaseItemGrid(catalogue.GetDataItemWithLevel(level), x, y);
-                board->SetUnFreeIndexGrid(x, y);
-                level = level % catalogue.GetMaxLevel() + 1;
-            }
-        backend_->RunSeconds(0.5);
-        carmerge::ScenePointer pointer(*world_, *backend_);
-        for (int x = 0; x < board->_Column && !board->IsMaxBaseActive(); ++x)
-            for (int y = 0; y < board->_Row && !board->IsMaxBaseActive(); ++y) {
-                pointer.Drag(board->GetPositionWithIndex(x, y), board->GetPositionStartLine());
-                backend_->RunSeconds(0.5);
-            }
-        backend_->RunSeconds(30);
+        bench::FillBoardAndTrack(*world_, *backend_);
     }
 
     void Quit() { world_->SendApplicationQuit(); }
