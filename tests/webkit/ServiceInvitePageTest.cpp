@@ -20,9 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/sdl/SdlBackend.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/input/Camera.h"
 #include "engine/services/Services.h"
 #include "tests/webkit/GameWindowView.h"
 #include "tools/account_service/Protocol.h"
@@ -66,13 +64,7 @@ protected:
         service_ = std::make_unique<account::AccountService>(options);
         port_ = service_->Start();
 
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
-        engine::SdlBackendOptions window;
-        window.width = kWidth;
-        window.height = kHeight;
-        backend_ = std::make_unique<engine::SdlBackend>(world_, window);
+        backend_ = carmerge::testing::OpenGameWindow(world_, kWidth, kHeight);
         engine::SdlBackend* sdl = backend_.get();
         view_ = carmerge::testing::ViewOverGameWindow(sdl, kWidth, kHeight);
         view_->RegisterScheme("qz");
@@ -93,14 +85,7 @@ protected:
     }
 
     bool RunFramesUntil(const std::function<bool()>& done, double seconds = 30) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            backend_->RunFrame(1.0 / 60);
-            view_->Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return carmerge::testing::RunFramesUntil(*backend_, *view_, done, seconds);
     }
 
     std::string RegisterUser() {

@@ -52,13 +52,7 @@ protected:
                             "webkit_under_xvfb)";
         }
         ASSERT_GT(site_.Port(), 0);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
-        engine::SdlBackendOptions window;
-        window.width = kWidth;
-        window.height = kHeight;
-        backend_ = std::make_unique<engine::SdlBackend>(world_, window);
+        backend_ = carmerge::testing::OpenGameWindow(world_, kWidth, kHeight);
         engine::SdlBackend* sdl = backend_.get();
         view_ = carmerge::testing::ViewOverGameWindow(sdl, kWidth, kHeight);
         view_->RegisterScheme("qz");
@@ -82,14 +76,7 @@ protected:
     // Runs game frames, each followed by the view's poll as in the game's loop, until
     // done() or the time is up; whether done() came true.
     bool RunFramesUntil(const std::function<bool()>& done, double seconds = 30) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            backend_->RunFrame(1.0 / 60);
-            view_->Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return carmerge::testing::RunFramesUntil(*backend_, *view_, done, seconds);
     }
     bool RunFramesFor(double seconds) {
         return RunFramesUntil([start = std::chrono::steady_clock::now(), seconds] {
