@@ -15,6 +15,7 @@
 #include "engine/data/DataLoader.h"
 #include "engine/services/Services.h"
 #include "frame/ProcessState.h"
+#include "tests/helpers/InProcessRun.h"
 
 namespace {
 
@@ -194,25 +195,7 @@ protected:
 
     // Runs with the given options; returns the exit code and fills what was printed.
     int Run(CommandLineOptions options, std::string& out, std::string& err) {
-        NewProcess();
-        options.dataDir = root_ / "store";
-        // A configured (unreachable) service: the in-process runs start no service of their own.
-        options.settings.push_back({"account_api_host", "http://127.0.0.1:9"});
-        std::FILE* outFile = std::tmpfile();
-        std::FILE* errFile = std::tmpfile();
-        int code = carmerge::RunHeadless(options, outFile, errFile);
-        out = ReadAll(outFile);
-        err = ReadAll(errFile);
-        return code;
-    }
-
-    static std::string ReadAll(std::FILE* file) {
-        std::string text;
-        std::rewind(file);
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
-        std::fclose(file);
-        return text;
+        return carmerge::testing::RunInProcess(options, root_ / "store", out, err);
     }
 
     std::filesystem::path root_;

@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "app/HeadlessRun.h"
-#include "engine/data/DataLoader.h"
 #include "frame/ProcessState.h"
+#include "tests/helpers/InProcessRun.h"
 
 namespace {
 
@@ -30,26 +28,8 @@ protected:
 
     // A headless run as a process of its own would make it, sharing the store folder.
     int Run(CommandLineOptions options, std::string& out, std::string& err) {
-        ResetProcessState();
-        engine::SetDataRoot(std::filesystem::path(CARMERGE_SOURCE_DIR) / "data");
-        options.dataDir = root_ / "store";
         options.every = 0;
-        options.settings.push_back({"account_api_host", "http://127.0.0.1:9"});
-        std::FILE* outFile = std::tmpfile();
-        std::FILE* errFile = std::tmpfile();
-        const int code = carmerge::RunHeadless(options, outFile, errFile);
-        out = ReadAll(outFile);
-        err = ReadAll(errFile);
-        return code;
-    }
-
-    static std::string ReadAll(std::FILE* file) {
-        std::string text;
-        std::rewind(file);
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
-        std::fclose(file);
-        return text;
+        return carmerge::testing::RunInProcess(options, root_ / "store", out, err);
     }
 
     std::filesystem::path root_;
