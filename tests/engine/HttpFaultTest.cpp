@@ -32,6 +32,7 @@
 
 #include "engine/net/Http.h"
 #include "engine/services/Settings.h"
+#include "tests/helpers/LoopbackPeer.h"
 
 namespace {
 
@@ -40,35 +41,7 @@ using engine::HttpClientOptions;
 using engine::HttpRequest;
 using engine::HttpResponse;
 
-class Peer {
-public:
-    explicit Peer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
-        : server_(std::move(server)) {}
-    ~Peer() { Stop(); }
-
-    httplib::Server& server() { return *server_; }
-    bool Start(const std::string& host = "127.0.0.1") {
-        host_ = host;
-        port_ = server_->bind_to_any_port(host);
-        if (port_ <= 0) return false;
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        for (int i = 0; i < 2000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return server_->is_running();
-    }
-    void Stop() {
-        server_->stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string Url(const std::string& scheme, const std::string& path) const {
-        return scheme + "://" + host_ + ":" + std::to_string(port_) + path;
-    }
-
-private:
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    std::string host_;
-    int port_ = -1;
-};
+using Peer = carmerge::testing::LoopbackPeer;
 
 // A handler that holds its request until released (or a bound passes).
 class Hold {

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "engine/net/Http.h"
+#include "tests/helpers/LoopbackPeer.h"
 
 namespace {
 
@@ -25,34 +26,7 @@ using engine::CurlHttpClient;
 using engine::HttpRequest;
 using engine::HttpResponse;
 
-// A server on a free loopback port, running until the object goes.
-class Peer {
-public:
-    explicit Peer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
-        : server_(std::move(server)) {}
-    ~Peer() { Stop(); }
-
-    httplib::Server& server() { return *server_; }
-    void Start() {
-        port_ = server_->bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        for (int i = 0; i < 2000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    void Stop() {
-        server_->stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string Url(const std::string& scheme, const std::string& path) const {
-        return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    int Port() const { return port_; }
-
-private:
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    int port_ = -1;
-};
+using Peer = carmerge::testing::LoopbackPeer;
 
 HttpRequest Get(std::string url, double timeoutSeconds = 30) {
     HttpRequest request;
@@ -105,7 +79,7 @@ TEST(HttpTest, AGetAnswersFromPollWithStatusBodyAndHeaders) {
         response.set_header("X-Reply", "yes");
         response.set_content("hi there", "text/plain");
     });
-    peer.Start();
+    ASSERT_TRUE(peer.Start());
 
     CurlHttpClient http;
     std::optional<HttpResponse> answer;
@@ -142,7 +116,7 @@ TEST(HttpTest, APostCarriesItsBodyAndHeaders) {
         response.status = 201;
         response.set_content("taken", "text/plain");
     });
-    peer.Start();
+    ASSERT_TRUE(peer.Start());
 
     CurlHttpClient http;
     std::optional<HttpResponse> answer;
@@ -171,7 +145,7 @@ TEST(HttpTest, OnlyA2xxStatusCountsAsSuccess) {
     peer.server().Get(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
         response.status = std::stoi(request.matches[1]);
     });
-    peer.Start();
+    ASSERT_TRUE(peer.Start());
 
     struct Case {
         int status;
@@ -194,7 +168,7 @@ TEST(HttpTest, OnlyA2xxStatusCountsAsSuccess) {
 TEST(HttpTest, APeerThatIsDownOrASchemeNotSpokenIsAnErrorWithNoStatus) {
     Peer peer;
     peer.server().Get("/", [](const httplib::Request&, httplib::Response&) {});
-    peer.Start();
+    ASSERT_TRUE(peer.Start());
     const std::string closed = peer.Url("http", "/");
     peer.Stop();
 
@@ -223,7 +197,7 @@ TEST(HttpTest, AHangingPeerTimesOutWhilePollKeepsReturning) {
         released.wait_for(lock, std::chrono::seconds(30), [&] { return release; });
         response.set_content("late", "text/plain");
     });
-    peer.Start();
+    ASSERT_TRUE(peer.Start());
 
     CurlHttpClient http;
     std::optional<HttpResponse> answer;
@@ -254,7 +228,7 @@ TEST(HttpTest, ACancelledRequestNeverCallsBackAndACallbackMaySendAgain) {
     peer.server().Get("/n", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(std::to_string(++served), "text/plain");
     });
-    peer.Start();
+    ASSERT_TRUE(peer.Start());
 
     CurlHttpClient http;
     bool cancelledCalled = false;
@@ -282,7 +256,7 @@ TEST(HttpTest, ACertificateNoAuthorityVouchesForIsRefused) {
         served = true;
         response.set_content("secret", "text/plain");
     });
-    peer.Start();
+    ASSERT_TRUE(peer.Start());
 
     CurlHttpClient http;
     std::optional<HttpResponse> answer;
