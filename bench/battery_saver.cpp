@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/support/BenchSettings.h"
 #include "bench/support/FullBoard.h"
 #include "app/GameScene.h"
 #include "app/SceneData.h"
@@ -57,12 +58,7 @@ public:
         ResetProcessState();
         engine::Log().set_level(spdlog::level::off);
         engine::SetDataRoot(std::filesystem::path(CARMERGE_SOURCE_DIR) / "data");
-        engine::Services::Install(std::make_unique<engine::Settings>(
-            std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"},
-                                               {"store_iv", "Wp3kRt9mQx2bLv7N"},
-                                               {"application_id", "com.carmerge.bench"},
-                                               {"data_dir", (root_ / "store").string()}},
-            [](const std::string&) { return std::optional<std::string>{}; }));
+        bench::InstallBenchSettings((root_ / "store").string());
         engine::Services::Install(std::make_unique<engine::DesktopStorage>(root_ / "store"));
 
         data_ = std::make_shared<carmerge::SceneData>(carmerge::SceneData::Load());

@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSettings.h"
 #include "bench/support/FullBoard.h"
 #include "app/GameScene.h"
 #include "app/SceneData.h"
@@ -63,12 +64,7 @@ std::filesystem::path TemporaryFolder(const char* name) {
 }
 
 void InstallServices(const std::filesystem::path& dir, Store store) {
-    Services::Install(std::make_unique<engine::Settings>(
-        std::map<std::string, std::string>{{"store_key", "h4nq8rvw2yjc6tpx"},
-                                           {"store_iv", "Wp3kRt9mQx2bLv7N"},
-                                           {"application_id", "com.carmerge.bench"},
-                                           {"data_dir", dir.string()}},
-        [](const std::string&) { return std::optional<std::string>{}; }));
+    bench::InstallBenchSettings(dir.string());
     auto disk = std::make_unique<engine::DesktopStorage>(dir);
     switch (store) {
         case Store::kDiskOnTheFrame: Services::Install(std::move(disk)); break;
