@@ -50,51 +50,37 @@ void RunOnOperands(benchmark::State& state, Operands operands, Operation operati
     }
 }
 
+// One add on a copy of the operands, its result kept. A lambda, so each benchmark's loop
+// inlines it as it would a call written in place.
+constexpr auto AddOnce = [](const Operands& o) {
+    double value = o.value;
+    int unit = o.unit;
+    Helper::AddValue(value, unit, o.other, o.otherUnit);
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(unit);
+};
+
 // A payout one unit below the balance.
 void BM_AddValueOneUnitApart(benchmark::State& state) {
-    RunOnOperands(state, {123456.0, 3, 987.6, 2}, [](const Operands& o) {
-        double value = o.value;
-        int unit = o.unit;
-        Helper::AddValue(value, unit, o.other, o.otherUnit);
-        benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(unit);
-    });
+    RunOnOperands(state, {123456.0, 3, 987.6, 2}, AddOnce);
 }
 BENCHMARK(BM_AddValueOneUnitApart);
 
 // A payout at the balance's own unit.
 void BM_AddValueSameUnit(benchmark::State& state) {
-    RunOnOperands(state, {123456.0, 3, 987.6, 3}, [](const Operands& o) {
-        double value = o.value;
-        int unit = o.unit;
-        Helper::AddValue(value, unit, o.other, o.otherUnit);
-        benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(unit);
-    });
+    RunOnOperands(state, {123456.0, 3, 987.6, 3}, AddOnce);
 }
 BENCHMARK(BM_AddValueSameUnit);
 
 // A small payout onto a balance 20 units larger: the sum is the balance.
 void BM_AddValueFarApart(benchmark::State& state) {
-    RunOnOperands(state, {123456.0, 25, 987.6, 5}, [](const Operands& o) {
-        double value = o.value;
-        int unit = o.unit;
-        Helper::AddValue(value, unit, o.other, o.otherUnit);
-        benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(unit);
-    });
+    RunOnOperands(state, {123456.0, 25, 987.6, 5}, AddOnce);
 }
 BENCHMARK(BM_AddValueFarApart);
 
 // A small balance with a payout 20 units larger: the sum is the payout.
 void BM_AddValueFarApartLargerAddend(benchmark::State& state) {
-    RunOnOperands(state, {123456.0, 5, 9876.5, 25}, [](const Operands& o) {
-        double value = o.value;
-        int unit = o.unit;
-        Helper::AddValue(value, unit, o.other, o.otherUnit);
-        benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(unit);
-    });
+    RunOnOperands(state, {123456.0, 5, 9876.5, 25}, AddOnce);
 }
 BENCHMARK(BM_AddValueFarApartLargerAddend);
 
