@@ -111,4 +111,48 @@ TEST_F(PictureCopyTest, TheSceneDrawnFromCopiesLooksAsWhenScaledEveryFrame) {
     EXPECT_LT(far, painted / 200) << far << " of " << painted << " painted pixels differ by more than 48";
 }
 
+// A picture that turns slowly, as the track's globe does, is copied from turned copies
+// made once per step; one held at an angle keeps its copy; one that turns fast is
+// rotated as drawn. The slow one looks as when it is rotated every frame.
+TEST_F(PictureCopyTest, SlowlyTurningPicturesAreDrawnFromTurnedCopies) {
+    engine::SpriteRenderer* globe = Sprite("track/globe", {0, 1.5f, 0}, {4.2f, 4.2f});
+    engine::SpriteRenderer* held = Sprite("cars/car_07", {-2, -2.2f, 0}, {1.2f, 1.2f}, 2);
+    engine::SpriteRenderer* spinning = Sprite("cars/car_08", {2, -2.2f, 0}, {1.2f, 1.2f}, 2);
+    held->transform()->SetLocalEulerAngles({0, 0, 33});
+    constexpr int kFrames = 100;
+    constexpr float kSlow = 0.05f, kFast = 7;  // degrees a frame: 3 and 420 a second
+    const auto turn = [&](int frame) {
+        globe->transform()->SetLocalEulerAngles({0, 0, 10 + kSlow * frame});
+        spinning->transform()->SetLocalEulerAngles({0, 0, kFast * frame});
+    };
+    for (int frame = 0; frame < kFrames; ++frame) {
+        turn(frame);
+        Frame();
+    }
+    // 5 degrees at 0.25 a step: about 20 copies of the globe, one of the held car, none
+    // of the spinning one; only the steps drawn last frame are kept.
+    EXPECT_GE(Drawer().turnedMade(), 18);
+    EXPECT_LE(Drawer().turnedMade(), 24);
+    EXPECT_EQ(Drawer().turnedKept(), 3);  // the globe's, the held car's, the spinning car's step (no copy)
+
+    ASSERT_TRUE(backend_->SaveScreenshot(dir_ / "turned.png"));
+    Drawer().keepPicturesAtDrawnSize = false;
+    turn(kFrames - 1);
+    Frame();
+    ASSERT_TRUE(backend_->SaveScreenshot(dir_ / "rotated.png"));
+    sdltest::Picture turned(dir_ / "turned.png"), rotated(dir_ / "rotated.png");
+    ASSERT_TRUE(turned.loaded() && rotated.loaded());
+    long long total = 0;
+    int painted = 0;
+    const sdltest::Rgb sky = rotated.At(2, 2);
+    for (int y = 0; y < rotated.height(); ++y)
+        for (int x = 0; x < rotated.width(); ++x) {
+            const sdltest::Rgb a = rotated.At(x, y), b = turned.At(x, y);
+            total += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            painted += !sdltest::Near(a, sky, 2);
+        }
+    ASSERT_GT(painted, 50000);
+    EXPECT_LT(static_cast<double>(total) / painted, 4.0);
+}
+
 }  // namespace

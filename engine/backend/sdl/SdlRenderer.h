@@ -9,7 +9,10 @@
 // same size in more than one frame gets a copy made at that size in the output's pixels
 // (an SVG drawn anew, a PNG scaled once), so the software renderer copies it instead of
 // scaling it every frame; a new window size makes new copies, and copies unused for a
-// while are dropped. Positive angles turn counter-clockwise, as the engine's z rotation does.
+// while are dropped. A picture that turns slowly (the track's globe) or holds a turned
+// angle also gets a copy made at that angle, to the nearest kTurnStep degrees, so it is
+// copied instead of rotated every frame; pictures that turn fast are rotated as drawn.
+// Positive angles turn counter-clockwise, as the engine's z rotation does.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -23,6 +26,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Point;
 
 namespace engine {
 
@@ -47,6 +51,9 @@ public:
     std::vector<std::pair<int, int>> KeptSizes(const std::string& name) const;
     // Copies made at a drawn size since the renderer was made.
     int keptMade() const { return keptMade_; }
+    // Turned copies made since the renderer was made, and those kept now.
+    int turnedMade() const { return turnedMade_; }
+    int turnedKept() const { return static_cast<int>(turned_.size()); }
     SdlTextCache& texts() { return texts_; }
     // The input field that has the focus, as of the last Draw (null when none).
     InputField* focusedField() const { return focused_.get(); }
@@ -68,6 +75,9 @@ public:
     static constexpr int kKeptPerFrame = 8;
     // Frames a copy stays without being drawn.
     static constexpr std::uint64_t kKeptFrames = 600;
+    // Turned copies are made to the nearest step: at 0.25 degrees the globe's rim moves
+    // under half a pixel from where a rotation as drawn puts it.
+    static constexpr float kTurnStep = 0.25f;
 
     // Particles drawn per playing effect.
     static constexpr int kParticles = 10;
@@ -102,9 +112,16 @@ private:
     void DrawParticles(const ParticleEffect& effect, float alpha);
     void DrawField(const InputField& field, float alpha);
     // A textured or plain quad of w x h pixels centred on c, rotated by degrees
-    // counter-clockwise; `fill` keeps only the left part (0..1).
+    // counter-clockwise; `fill` keeps only the left part (0..1). A picture's texture may
+    // be drawn from a turned copy (`picture`); other textures change under their pointer.
     void DrawQuad(SDL_Texture* texture, Vector2 c, float w, float h, float degrees, Color color, float alpha,
-                  bool flipX, bool flipY, float fill = 1);
+                  bool flipX, bool flipY, float fill = 1, bool picture = false);
+    // The turned copy of the texture for this angle, made now when the picture held this
+    // angle or the next step's last frame; null when it is to be rotated as drawn. Its
+    // size in output pixels goes to `size`.
+    SDL_Texture* TurnedFor(SDL_Texture* texture, float w, float h, float degrees, int flip, SDL_Point& size);
+    SDL_Texture* MakeTurned(SDL_Texture* texture, int w, int h, int step, int flip, SDL_Point& size);
+    void DropUnseenTurned();
     // A plain rectangle of w x h pixels centred on c with round corners of `radius`
     // pixels; `fill` keeps only the left part (0..1), its corners round as well.
     void DrawRoundedRect(Vector2 c, float w, float h, float fill, float degrees, float radius, Color color,
@@ -137,6 +154,23 @@ private:
         bool failed = false;             // could not be made: not tried again
     };
     std::unordered_map<CopyKey, Copy, CopyHash> copies_;
+    struct Turned {
+        SDL_Texture* source;
+        int width, height;  // drawn size in output pixels
+        int step;           // the angle in kTurnStep steps, 0 to one turn
+        int flip;
+        std::uint64_t seen;
+        SDL_Texture* texture = nullptr;  // null: asked once so far
+        int turnedWidth = 0, turnedHeight = 0;  // of `texture`
+        bool Is(const SDL_Texture* s, int w, int h, int st, int f) const {
+            return source == s && width == w && height == h && step == st && flip == f;
+        }
+    };
+    // Only as long as they are drawn: a slowly turning picture moves on to the next step.
+    // A few dozen at most, so a vector searched in order, which allocates nothing once
+    // it has grown.
+    std::vector<Turned> turned_;
+    int turnedMade_ = 0;
     int keptThisFrame_ = 0;
     int keptMade_ = 0;
     struct Burst {
