@@ -18,8 +18,9 @@ CARS = dict(profit1=1.0, profit_growth=2.15,      # coins a second on the track
             upg1=250.0, upg_growth=2.75, upg_coef=1.6, profit_upg=1.25,
             exp1=2, exp_growth=1.45)              # experience of a merge producing level L
 CAR_LEVELS = 30
-# Cars the shop sells for coins: up to two levels below the highest reached.
-BUY_FROM_BACK = 2
+# The quick-buy sells at least this many levels below the highest car reached (the
+# catalogue's BuyFromLevel), so it rises with the player; the shop sells coins up to two below.
+QUICK_BUY_BACK = 4
 
 # ---- player levels (levels.json) -------------------------------------------------------
 LEVELS = 40
@@ -146,7 +147,7 @@ def catalogue():
             "PricesCoefficient": round(pc, 3),
             "PriceUpgradeCoefficient": c['upg_coef'],
             "ProfitPerUpgradeCoefficient": c['profit_upg'],
-            "BuyFromLevel": max(1, L - BUY_FROM_BACK),
+            "BuyFromLevel": max(1, L - QUICK_BUY_BACK),
         })
     return dump({"_ItemNodeDatas": rows})
 
