@@ -14,7 +14,7 @@ import json, os, sys
 CARS = dict(profit1=1.0, profit_growth=2.15,      # coins a second on the track
             lap1=4.0, lap_step=0.2,               # seconds a lap
             price1=100.0, price_growth=2.75,      # shop price of the first car of a level
-            pc_hi=1.04, pc_lo=1.05,               # price growth per car bought, level 1 .. 30
+            pc_hi=1.04, pc_lo=1.0,                # price growth per car bought, level 1 .. 30
             upg1=250.0, upg_growth=2.75, upg_coef=1.6, profit_upg=1.25,
             exp1=2, exp_growth=1.45)              # experience of a merge producing level L
 CAR_LEVELS = 30
@@ -25,9 +25,9 @@ QUICK_BUY_BACK = 4
 # ---- player levels (levels.json) -------------------------------------------------------
 LEVELS = 40
 EXP_BASE = 40
-EXP_GROWTH = 1.66       # experience to the next level grows by this per level ...
-EXP_KNEE = 20           # ... up to this level, then by EXP_GROWTH_LATE
-EXP_GROWTH_LATE = 1.25
+EXP_GROWTH = 1.72       # experience to the next level grows by this per level ...
+EXP_KNEE = 18           # ... up to this level, then by EXP_GROWTH_LATE
+EXP_GROWTH_LATE = 1.0
 MAX_ITEM = [6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20]          # usable cells
 IN_PLAY = [2, 3, 3, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 10]  # cars on the track
 
