@@ -79,6 +79,7 @@ void BoxBehaviour::UnBox() {
 }
 
 BoxBehaviour* BoxBehaviour::PlaceBox(GameManager& board, int itemLevel, BoxId id) {
+    if (!board.CanTakeNewCar(itemLevel)) return nullptr;
     const NodeIndex cell = board.GetFreeIndexGrid();
     if (board.IsOutOfGrid(cell.x, cell.y)) return nullptr;
 

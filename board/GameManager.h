@@ -97,6 +97,10 @@ public:
     NodeIndex GetFreeIndexGrid();
     bool IsFreeIndexGrid() const;
     int GetFreeCount() const { return static_cast<int>(_FreeIndexXColumn.size()); }
+    // Whether a new car (bought, won or given) of `level` may take a free cell. The last
+    // free cell only takes a car that leaves a merge on the full board, so the board can
+    // never fill up with cars that no merge, purchase or reward can move on.
+    bool CanTakeNewCar(int level) const;
     // Places an opened car of `data` from the BaseItemGrid pool in the cell; returns it,
     // null when the pool gives none. The free list is not touched.
     NodeComponent* SetBaseItemGrid(const ItemNodeData* data, int x, int y);

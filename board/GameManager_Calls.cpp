@@ -46,6 +46,8 @@ void GameManager::SetUnlockHighItem(int level) {
     PlayerData::LastLevelUnlocked = level;
     PlayerData::SaveUnlockItemLevel();
     if (UnlockManager* unlock = UnlockManager::Instance()) unlock->UnlockItemLevel(level);
+    // A new highest car may raise the level the quick-buy sells.
+    if (UIGameManager* hud = UIGameManager::Instance()) hud->InitDataBuy(hud->level_buying);
     if (ApplicationManager* application = ApplicationManager::Instance()) application->CheckUnlockLevelRate();
 }
 

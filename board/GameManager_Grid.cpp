@@ -1,6 +1,8 @@
 // The grid model of the board: cells, the usable block, positions, the free list,
 // placing and storing items.
 #include <algorithm>
+#include <vector>
+
 
 #include "board/GameManager.h"
 #include "board/ItemNodeGroupData.h"
@@ -11,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
+#include "frame/GameConfig.h"
 #include "frame/PoolEnums.h"
 #include "frame/PoolExtension.h"
 #include "state/PlayerData.h"
@@ -132,6 +135,22 @@ NodeIndex GameManager::GetFreeIndexGrid() {
 }
 
 bool GameManager::IsFreeIndexGrid() const { return !_FreeIndexXColumn.empty(); }
+
+bool GameManager::CanTakeNewCar(int level) const {
+    const int free = GetFreeCount();
+    if (free != 1) return free > 1;
+    // Parked cars, cars out on the track (they come back at a tap) and closed boxes all
+    // count by their level; the top level merges no further.
+    std::vector<int> levels{level};
+    for (int x = 0; x < _Column; ++x)
+        for (int y = 0; y < _Row; ++y)
+            if (IsUsableCell(x, y))
+                if (const NodeComponent* item = GetNodeInGrid(x, y)) levels.push_back(item->GetLevel());
+    std::sort(levels.begin(), levels.end());
+    for (std::size_t i = 1; i < levels.size(); ++i)
+        if (levels[i] == levels[i - 1] && levels[i] < GameConfig::_MaxLevelItem) return true;
+    return false;
+}
 
 NodeComponent* GameManager::SetBaseItemGrid(const ItemNodeData* data, int x, int y) {
     engine::GameObject* object = PoolExtension::GetPool(PoolEnums::PoolId::BaseItemGrid, true);

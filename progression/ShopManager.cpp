@@ -1,5 +1,7 @@
 #include "progression/ShopManager.h"
 
+#include <algorithm>
+
 #include "board/FreeCarManager.h"
 #include "board/GameManager.h"
 #include "engine/core/GameObject.h"
@@ -186,6 +188,13 @@ void ShopManager::SetQuickBuyLevel(int level) {
     InitQuickBuyOnHud(quick_buy_level);
 }
 
+int ShopManager::GetQuickBuyFloor() {
+    GameData* data = GameData::Instance();
+    const ItemNodeData* entry = data ? data->ItemDataGroup.GetDataItemWithLevel(PlayerData::LastLevelUnlocked) : nullptr;
+    if (!entry || entry->Level != PlayerData::LastLevelUnlocked) return 1;
+    return std::max(1, entry->BuyFromLevel);
+}
+
 void ShopManager::GetQuickBuyPrice(int level, double& value, int& unit) {
     value = 0;
     unit = 0;
@@ -207,8 +216,12 @@ ShopManager::BuyResult ShopManager::QuickBuy(int level, double price, int priceU
     GameManager* board = GameManager::Instance();
     ApplicationManager* application = ApplicationManager::Instance();
     if (!board || !application) return BuyResult::Unavailable;
-    if (level < 1) level = 1;
-    if (!board->IsFreeIndexGrid()) {
+    if (level < GetQuickBuyFloor()) {
+        // The quick-buy sells nothing below its floor: that car at the floor's price.
+        level = GetQuickBuyFloor();
+        GetQuickBuyPrice(level, price, priceUnit);
+    }
+    if (!board->CanTakeNewCar(level)) {
         application->AlertNoMorePark();
         return BuyResult::NoPark;
     }

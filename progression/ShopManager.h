@@ -73,6 +73,10 @@ public:
     // it to the last level bought there for coins).
     int GetQuickBuyLevel() const { return quick_buy_level; }
     void SetQuickBuyLevel(int level);
+    // The lowest level the quick-buy sells: the catalogue's BuyFromLevel of the highest car
+    // level reached, at least 1, so the button rises with the player instead of selling
+    // level 1 at a price that only grows.
+    static int GetQuickBuyFloor();
     // The current coin price of `level` with the discount and the cars bought so far.
     static void GetQuickBuyPrice(int level, double& value, int& unit);
     // Buys a car of `level` for (price, priceUnit) coins: a full board shows the

@@ -24,6 +24,7 @@
 #include "ui/ApplicationLanguage.h"
 #include "ui/SoundManagerExtension.h"
 #include "ui/StringExtensions.h"
+#include "ui/UIGameManager.h"
 #include "engagement/MissionManagerExtension.h"
 
 namespace {
@@ -276,7 +277,7 @@ void UIItemView::InteractBuy() {
     GameManager* board = GameManager::Instance();
     ApplicationManager* application = ApplicationManager::Instance();
     if (!board || !application) return;
-    if (!board->IsFreeIndexGrid()) {
+    if (!board->CanTakeNewCar(level)) {
         application->AlertNoMorePark();
         return;
     }
@@ -357,6 +358,36 @@ void UIItemView::RememberNotice() {
     is_enabled_notice = Helper::IsSmaller(PlayerData::Coins, PlayerData::CoinUnit, last_price_notice,
                                           last_price_unit_notice) ||
                         engine::Random::value() < kNoticeChance;
+    is_enabled_level_notice = true;
+}
+
+bool UIItemView::HasBetterLevelForCoins(int quickBuyLevel) {
+    GameData* data = GameData::Instance();
+    if (!data) return false;
+    const double discount = GetDiscount(AbilityId::DiscountBuy);
+    auto price = [&](int level, double& value, int& unit) {
+        const ItemNodeData* entry = data->ItemDataGroup.GetDataItemWithLevel(level);
+        if (!entry || entry->Level != level) return false;
+        GetCarPrice(*entry, PlayerData::GetNumberBuyItemProfitCoefficient(level), discount, value, unit);
+        return true;
+    };
+    double base = 0;
+    int baseUnit = 0;
+    if (!price(quickBuyLevel, base, baseUnit)) return false;
+    double worth = base;  // what the quick-buy asks for the cars one level holds
+    int worthUnit = baseUnit;
+    for (int level = quickBuyLevel + 1;
+         GetSaleState(level, PlayerData::LastLevelUnlocked) == SaleState::Coins; ++level) {
+        worth *= 2;
+        Helper::FixUnit(worth, worthUnit);
+        double value = 0;
+        int unit = 0;
+        if (!price(level, value, unit)) return false;
+        if (Helper::IsSmaller(value, unit, worth, worthUnit) &&
+            Helper::IsEqualOrSmaller(PlayerData::Coins, PlayerData::CoinUnit, value, unit))
+            return true;
+    }
+    return false;
 }
 
 void UIItemView::OnRefreshUiCoins(const ActionParam&) {
@@ -365,6 +396,14 @@ void UIItemView::OnRefreshUiCoins(const ActionParam&) {
         Helper::IsEqualOrSmaller(PlayerData::Coins, PlayerData::CoinUnit, last_price_notice, last_price_unit_notice)) {
         is_enabled_notice = false;
         if (ShopManager* shop = ShopManager::Instance()) shop->SetStateNoticeShop(true);
+    }
+    if (is_enabled_level_notice) {
+        UIGameManager* hud = UIGameManager::Instance();
+        const int quickBuy = hud && hud->level_buying >= 1 ? hud->level_buying : ShopManager::GetQuickBuyFloor();
+        if (HasBetterLevelForCoins(quickBuy)) {
+            is_enabled_level_notice = false;
+            if (ShopManager* shop = ShopManager::Instance()) shop->SetStateNoticeShop(true);
+        }
     }
 }
 

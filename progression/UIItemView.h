@@ -89,6 +89,10 @@ public:
     // Remembers the current upgrade price and arms the notice (coins below it, or else
     // one time in two).
     void RememberNotice();
+    // Whether the coins buy, for coins in the shop, a level above the one the quick-buy
+    // sells that is the better deal: fewer coins per level-1 car (two cars of a level
+    // make one of the next). The shop badge then points the player to the higher levels.
+    static bool HasBetterLevelForCoins(int quickBuyLevel);
     // RefreshUICoins: the buttons while open; an armed notice that the coins now cover
     // raises the shop badge.
     void OnRefreshUiCoins(const ActionParam& param);
@@ -119,6 +123,7 @@ public:
     bool is_use_diamond = false;
     bool is_enabled = false;      // panel open
     bool is_enabled_notice = false;
+    bool is_enabled_level_notice = false;  // armed with the upgrade notice, see HasBetterLevelForCoins
     double last_price_notice = 0;
     int last_price_unit_notice = 0;
     int last_level_buying = 0;    // last level bought for coins; 0 before any

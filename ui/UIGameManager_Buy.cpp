@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -30,7 +31,7 @@ double UIGameManager::GetDiscountBuy(double upgradeCoefficient, int upgrades) {
 }
 
 void UIGameManager::InitDataBuy(int level) {
-    if (level < 1) level = 1;
+    level = std::max(level, ShopManager::GetQuickBuyFloor());
     if (level != level_buying) {
         GameData* data = GameData::Instance();
         // The catalogue answers its first entry for an unknown level; that car must not

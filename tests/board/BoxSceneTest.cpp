@@ -9,6 +9,7 @@
 #include "board/GameManager.h"
 #include "board/NodeGridComponent.h"
 #include "engine/services/Audio.h"
+#include "frame/GameConfig.h"
 #include "frame/PoolEnums.h"
 #include "state/PlayerData.h"
 #include "tests/progression/ShopSceneSetup.h"
@@ -88,6 +89,46 @@ TEST(BoxSceneTest, BoxesWonAtOnceTakeDifferentCellsAndTheOnesWithoutRoomAreLost)
     for (BoxBehaviour* box : scene.Boxes())
         EXPECT_TRUE(scene.game.CellAt(box->GetIndexY(), box->GetIndexX())->IsActiveState())
             << "reward boxes leave the merge state alone";
+}
+
+// With one free cell left, a new car may only fill it when the full board still holds a
+// merge; otherwise cars of all different levels could fill the board for good.
+TEST(BoxSceneTest, TheLastFreeCellOnlyTakesACarThatLeavesAMerge) {
+    struct Case {
+        const char* name;
+        int first;      // the other cells hold first, first + 1, ... (below 1: from the top)
+        bool pair;      // ... except that the second car repeats the first
+        int boxLevel;   // below 1: from the top
+        bool placed;
+    };
+    const Case cases[] = {
+        {"all different, a new level", 2, false, 1, false},
+        {"all different, the box matches one", 1, false, 1, true},
+        {"a merge already on the board", 2, true, 1, true},
+        {"only the top level would match", -4, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopScene scene;
+        GameManager* board = scene.Board();
+        const int top = GameConfig::_MaxLevelItem;
+        const int boxLevel = c.boxLevel < 1 ? top + c.boxLevel : c.boxLevel;
+        int level = c.first < 1 ? top + c.first : c.first;
+        int placedCars = 0;
+        for (int row = 0; row < board->_Row; ++row)
+            for (int column = 0; column < board->_Column; ++column) {
+                if (!board->IsUsableCell(column, row) || board->GetFreeCount() == 1) continue;
+                scene.game.PlaceCar(level, row, column);
+                if (!(c.pair && placedCars == 0)) ++level;
+                ++placedCars;
+            }
+        ASSERT_EQ(board->GetFreeCount(), 1);
+        ASSERT_LE(level, top + 1);
+        EXPECT_EQ(board->CanTakeNewCar(boxLevel), c.placed);
+        board->SetBoxReward(boxLevel);
+        board->SetRandomReward();
+        EXPECT_EQ(board->GetFreeCount(), c.placed ? 0 : 1);
+    }
 }
 
 TEST(BoxSceneTest, RewardBoxesDrawTheirLevelFromTheOddsOfTheHighestCar) {

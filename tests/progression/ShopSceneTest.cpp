@@ -2,11 +2,15 @@
 // the dialog and the notices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "board/BoxBehaviour.h"
 #include "board/FreeCarManager.h"
 #include "board/GameManager.h"
 #include "frame/ActionManagerExtension.h"
 #include "frame/ApplicationManager.h"
+#include "frame/GameConfig.h"
 #include "frame/GameData.h"
 #include "income/EquipmentData.h"
 #include "income/GameMovingManager.h"
@@ -75,6 +79,25 @@ TEST(ShopSceneTest, QuickBuyOnAFullBoardAlertsAndChargesNothing) {
     EXPECT_DOUBLE_EQ(scene.game.CoinsTotal(), 1000);
     EXPECT_EQ(PlayerData::GetNumberBuyItemProfitCoefficient(1), 0);
     EXPECT_FALSE(scene.FreeCar()->IsOpen());
+}
+
+TEST(ShopSceneTest, QuickBuyIntoTheLastFreeCellNeedsACarThatCanMerge) {
+    ShopScene scene(Options([] { PlayerData::Coins = 1000; }));
+    GameManager* board = scene.Board();
+    // Cars of levels 2, 3, ... everywhere but one cell: nothing merges.
+    int level = 2;
+    for (int row = 0; row < board->_Row; ++row)
+        for (int column = 0; column < board->_Column; ++column)
+            if (board->IsUsableCell(column, row) && board->GetFreeCount() > 1) scene.game.PlaceCar(level++, row, column);
+    ASSERT_EQ(board->GetFreeCount(), 1);
+
+    EXPECT_EQ(ShopManager::QuickBuy(1), Buy::NoPark) << "a level-1 car would leave the board full and stuck";
+    EXPECT_EQ(scene.LastAlert(), ApplicationLanguage::Text_description_no_more_park);
+    EXPECT_DOUBLE_EQ(scene.game.CoinsTotal(), 1000);
+    EXPECT_EQ(board->GetFreeCount(), 1);
+
+    EXPECT_EQ(ShopManager::QuickBuy(2), Buy::Bought) << "a level-2 car merges with the one parked";
+    EXPECT_EQ(board->GetFreeCount(), 0);
 }
 
 TEST(ShopSceneTest, QuickBuyShortOfCoinsOpensTheFreeCarOffer) {
@@ -491,25 +514,100 @@ ShopScene WithHud(std::function<void()> preparePlayer) {
 }
 
 TEST(ShopSceneTest, ClosingTheCarPanelHandsTheLevelToTheHudsQuickBuy) {
+    constexpr int kHighest = 9;
     ShopScene scene = WithHud([] {
         PlayerData::Coins = 500;
         PlayerData::CoinUnit = 2;
-        PlayerData::LastLevelUnlocked = 7;
+        PlayerData::LastLevelUnlocked = kHighest;
+    });
+    UIGameManager* hud = UIGameManager::Instance();
+    ASSERT_NE(hud, nullptr);
+    const int floor = std::max(1, Car(scene, kHighest).BuyFromLevel);
+    EXPECT_EQ(hud->level_buying, floor) << "the quick-buy starts at the catalogue's level for the highest car";
+    const int chosen = floor + 1;
+    ASSERT_EQ(UIItemView::GetSaleState(chosen, kHighest), UIItemView::SaleState::Coins)
+        << "the catalogue leaves a coin level above the quick-buy's";
+
+    scene.Shop()->EnableItemShop();
+    scene.Panel()->LoadLevel(chosen);
+    scene.Panel()->InteractBuy();
+    scene.Panel()->InteractClose();
+    EXPECT_EQ(hud->level_buying, chosen);
+    double price = 0;
+    int unit = 0;
+    ShopManager::GetQuickBuyPrice(chosen, price, unit);
+    EXPECT_NEAR(hud->price, price, 1e-9 * price) << "the HUD sells the next car of that level";
+    EXPECT_EQ(hud->price_unit, unit);
+}
+
+TEST(ShopSceneTest, TheQuickBuyRisesWithTheHighestCar) {
+    ShopScene scene = WithHud([] {
+        PlayerData::Coins = 500;
+        PlayerData::CoinUnit = 6;
     });
     UIGameManager* hud = UIGameManager::Instance();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->level_buying, 1);
+    const int top = GameConfig::_MaxLevelItem;
+    ASSERT_GT(Car(scene, top).BuyFromLevel, 1) << "the catalogue lets the quick-buy rise";
+    for (int highest : {5, 9, 14, top}) {
+        SCOPED_TRACE(highest);
+        scene.Board()->SetUnlockHighItem(highest);
+        const int floor = std::max(1, Car(scene, highest).BuyFromLevel);
+        EXPECT_EQ(hud->level_buying, floor);
+        double price = 0;
+        int unit = 0;
+        ShopManager::GetQuickBuyPrice(floor, price, unit);
+        EXPECT_NEAR(hud->price, price, 1e-9 * price);
+        EXPECT_EQ(hud->price_unit, unit);
+    }
+    // The button sells that level, and a lower shop choice does not take it back down.
+    hud->InteractBuyItems();
+    ASSERT_EQ(scene.Boxes().size(), 1u);
+    EXPECT_EQ(scene.Boxes().front()->GetLevel(), hud->level_buying);
+    const int risen = hud->level_buying;
+    scene.Shop()->SetQuickBuyLevel(1);
+    EXPECT_EQ(hud->level_buying, risen);
+}
 
+TEST(ShopSceneTest, TheShopBadgeShowsWhenAHigherLevelIsTheBetterBuy) {
+    constexpr int kHighest = 9;
+    ShopScene scene = WithHud([] {
+        PlayerData::Coins = 500;
+        PlayerData::CoinUnit = 3;
+        PlayerData::LastLevelUnlocked = kHighest;
+    });
+    UIGameManager* hud = UIGameManager::Instance();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->transform_notice_shop);
+    const int sold = hud->level_buying;
+    ASSERT_EQ(UIItemView::GetSaleState(sold + 1, kHighest), UIItemView::SaleState::Coins);
+    scene.Panel()->is_enabled_notice = false;  // the upgrade notice is not under test here
+    auto refresh = [] { ActionManagerExtension::PostActionEvent(nullptr, ActionEnums::ActionID::RefreshUICoins); };
+
+    // Fresh prices: two cars of a level cost less than one of the next.
+    const ItemNodeData& low = Car(scene, sold);
+    const ItemNodeData& high = Car(scene, sold + 1);
+    ASSERT_LT(2.0 * low.Prices * std::pow(1000.0, low.PricesUnit), high.Prices * std::pow(1000.0, high.PricesUnit));
+    refresh();
+    EXPECT_FALSE(hud->transform_notice_shop->activeSelf());
+
+    // Bought often enough, the quick-buy's level costs more than half the next one.
+    int bought = 0;
+    while (std::pow(static_cast<double>(low.PricesCoefficient), bought) * 2.0 * low.Prices * std::pow(1000.0, low.PricesUnit) <=
+           high.Prices * std::pow(1000.0, high.PricesUnit))
+        ++bought;
+    PlayerData::SaveItemProfitCoefficient(sold, bought);
+    PlayerData::Coins = 0;
+    PlayerData::CoinUnit = 0;
+    refresh();
+    EXPECT_FALSE(hud->transform_notice_shop->activeSelf()) << "not while the coins do not cover the higher level";
+    PlayerData::Coins = 500;
+    PlayerData::CoinUnit = 3;
+    refresh();
+    EXPECT_TRUE(hud->transform_notice_shop->activeSelf());
     scene.Shop()->EnableItemShop();
-    scene.Panel()->LoadLevel(3);
-    scene.Panel()->InteractBuy();
-    scene.Panel()->InteractClose();
-    EXPECT_EQ(hud->level_buying, 3);
-    double price = 0;
-    int unit = 0;
-    ShopManager::GetQuickBuyPrice(3, price, unit);
-    EXPECT_NEAR(hud->price, price, 1e-9 * price) << "the HUD sells the next car of that level";
-    EXPECT_EQ(hud->price_unit, unit);
+    EXPECT_FALSE(hud->transform_notice_shop->activeSelf()) << "opening the car panel hides it";
 }
 
 TEST(ShopSceneTest, AnArmedNoticeShowsTheHudsShopBadge) {
