@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Bot.h"
 #include "app/EmbeddedAccountService.h"
 #include "app/RunSignals.h"
 #include "app/SceneData.h"
@@ -102,6 +103,11 @@ void PrintSummary(std::FILE* out, double seconds, unsigned long long frames) {
     std::fprintf(out, "income per second: %s\n", IncomeText().c_str());
 }
 
+// "none": no embedded account service is started (the game plays offline unless
+// account_api_host names one); anything else starts it when no address is set.
+constexpr const char* kAccountServiceSetting = "account_service";
+constexpr const char* kNoAccountService = "none";
+
 // The settings the store cannot run without: its cipher key and IV, 16 bytes each.
 constexpr const char* kCipherSettings[] = {"store_key", "store_iv"};
 constexpr std::size_t kCipherBytes = 16;
@@ -124,6 +130,9 @@ bool LoadSettings(const CommandLineOptions& options, std::FILE* err) {
         for (const auto& [key, value] : options.settings) settings->Set(key, value, "--set");
         if (options.dataDir) settings->Set("data_dir", options.dataDir->string(), "--data-dir");
         if (options.store) settings->Set("store", *options.store, "--store");
+        // A bot's simulation needs no account: no service beside it, no requests.
+        if (!options.bot.empty() && settings->GetString(kAccountServiceSetting).empty())
+            settings->Set(kAccountServiceSetting, kNoAccountService, "--bot");
         for (const char* key : kCipherSettings) settings->RequireAsciiText(key, kCipherBytes);
         engine::CheckAnalyticsSettings(*settings);
         engine::Services::Install(std::move(settings));
@@ -175,7 +184,8 @@ int Prepare(const CommandLineOptions& options, std::FILE* err, Prepared& prepare
     }
     if (!InstallStore(prepared, err)) return 3;
     // Before anything sends a request: an empty service address means the embedded one.
-    prepared.account = EmbeddedAccountService::StartIfNeeded(engine::Services::Settings());
+    if (engine::Services::Settings().GetString(kAccountServiceSetting) != kNoAccountService)
+        prepared.account = EmbeddedAccountService::StartIfNeeded(engine::Services::Settings());
     try {
         prepared.data = std::make_shared<SceneData>(SceneData::Load());
         // The ads are checked with the designer files: a broken creative or ads setting stops here.
@@ -250,6 +260,9 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
     // the run agree with the seconds it simulated.
     engine::TestClock* clock =
         engine::Services::Install(std::make_unique<engine::TestClock>(engine::SystemClock().UtcNow()));
+    // Peers that check time stamps (the account service) keep to the world's clock.
+    static const engine::SystemClock worldClock;
+    clock->SetRealClock(&worldClock);
     SetRunClock(clock);
 
     int exitCode = 0;
@@ -259,6 +272,7 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
         if (options.seed) world.random().Seed(*options.seed);
         if (!GateLoadsThePlayer(options)) PlayerData::Load();
         engine::HeadlessBackend backend(world);
+        if (options.stepMs) backend.SetStep(*options.stepMs / 1000.0);
         double elapsed = 0;
         double nextProgress = options.every > 0 ? options.every : -1;
         backend.SetAfterFrame([&] {
@@ -279,10 +293,10 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
         // The script plays on the board, so the start-up chain runs first; a run
         // without a script in the empty scene has nothing to wait for.
         const bool needsBoard =
-            !commands.empty() || options.scene != SceneEnums::GetSceneString(SceneEnums::SceneID::SceneEmpty);
+            !commands.empty() || !options.bot.empty() || options.scene != SceneEnums::GetSceneString(SceneEnums::SceneID::SceneEmpty);
         while (needsBoard && !GameReady() && !backend.stopRequested() && elapsed < kReadyLimitSeconds)
             backend.RunFrame();
-        if (needsBoard && !GameReady() && !backend.stopRequested() && !commands.empty()) {
+        if (needsBoard && !GameReady() && !backend.stopRequested() && (!commands.empty() || !options.bot.empty())) {
             std::fprintf(err, "carmerge: the game scene was not ready after %.0f simulated seconds (in '%s')\n",
                          elapsed, engine::SceneManager::GetActiveSceneName().c_str());
             exitCode = 4;
@@ -298,8 +312,24 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
             }
             std::fprintf(out, "script: %s\n", command.text.c_str());
         }
+        if (exitCode == 0 && !options.bot.empty() && !backend.stopRequested()) {
+            bot::BotOptions botOptions;
+            botOptions.kind = options.bot;
+            botOptions.days = options.days;
+            botOptions.csv = options.csv;
+            botOptions.sessionHours = options.sessionHours;
+            std::unique_ptr<bot::Bot> player = bot::MakeBot(world, backend, botOptions);
+            if (!player || !player->Play(out, error)) {
+                std::fprintf(err, "carmerge: bot: %s\n", player ? error.c_str() : "unknown kind");
+                exitCode = 4;
+            } else {
+                std::fprintf(out, "bot: %s played %.1f simulated days (%.1f h of play), first merge at %.1f s\n",
+                             options.bot.c_str(), player->Elapsed() / 86400, player->ActiveSeconds() / 3600,
+                             player->FirstMergeAt());
+            }
+        }
         if (exitCode == 0) {
-            double seconds = options.seconds.value_or(5);
+            double seconds = options.bot.empty() ? options.seconds.value_or(5) : 0;
             if (elapsed < seconds) backend.RunSeconds(seconds - elapsed);
             PrintSummary(out, elapsed, world.time().frameCount);
         }
