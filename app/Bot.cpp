@@ -348,10 +348,10 @@ bool LeaveFor(engine::World& world, engine::HeadlessBackend& backend, double sec
     engine::TestClock* clock = RunClock();
     if (!clock) return false;
     world.SendApplicationPause(true);
-    if (quit)
-        world.SendApplicationQuit();
-    else
-        world.SendApplicationPause(false);
+    // What outlives the scene here would be new in a restarted process: it comes back
+    // unpaused, before the clock moves.
+    if (quit) world.SendApplicationQuit();
+    world.SendApplicationPause(false);
     clock->Advance(std::chrono::duration<double>(seconds));
     engine::SceneManager::LoadScene(engine::SceneManager::GetActiveSceneName());
     backend.RunFrame();

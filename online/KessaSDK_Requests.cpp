@@ -174,6 +174,7 @@ engine::Routine KessaSDK::SyncTime() {
         // previous difference is the better guess.
         const std::optional<std::int64_t> server = answer ? answer->Seconds() : std::nullopt;
         if (!server) {
+            if (self->Offline()) return;
             engine::Log().warn("KessaSDK: no server time, the clock difference stays {}", self->timediff);
             return;
         }
