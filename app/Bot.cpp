@@ -475,8 +475,10 @@ void Bot::Step() {
     }
     backend_.RunSeconds(kThinkSeconds);
     // Cars leave the board only by merging (a bot never uses the trash).
-    if (firstMerge_ < 0 && board && GameManager::Instance() == board && CarsOnBoard() < carsBefore)
+    if (firstMerge_ < 0 && board && GameManager::Instance() == board && CarsOnBoard() < carsBefore) {
         firstMerge_ = Elapsed();
+        Record("merge");
+    }
     WatchProgress();
 }
 

@@ -92,7 +92,10 @@ bool LeaveFor(engine::World& world, engine::HeadlessBackend& backend, double sec
 struct BotOptions {
     std::string kind = "shop";
     double days = 30;
-    std::string csv;         // empty: no file
+    // Empty: no file. One row per new player level ("level") and car level ("car"), at the
+    // first merge ("merge"), at each return ("session"), every `rowEvery` seconds of play
+    // ("row"), and at the start and the end.
+    std::string csv;
     double rowEvery = 600;   // simulated seconds between two regular CSV rows
     // Hours of play per day for the players who play in one daily session (0: the
     // strategy's own); the idle player keeps its three short sessions.

@@ -108,6 +108,16 @@ void PrintSummary(std::FILE* out, double seconds, unsigned long long frames) {
 constexpr const char* kAccountServiceSetting = "account_service";
 constexpr const char* kNoAccountService = "none";
 
+// A bot's simulation keeps no analytics journal: the thousands of events of a simulated
+// day would each be an append synced to disk. They are only counted.
+class CountingAnalytics final : public engine::IAnalytics {
+public:
+    bool IsReady() const override { return true; }
+    void LogEvent(const std::string&, const engine::AnalyticsParameters&) override { ++events; }
+    void Poll() override {}
+    long long events = 0;
+};
+
 // The settings the store cannot run without: its cipher key and IV, 16 bytes each.
 constexpr const char* kCipherSettings[] = {"store_key", "store_iv"};
 constexpr std::size_t kCipherBytes = 16;
@@ -313,6 +323,7 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
             std::fprintf(out, "script: %s\n", command.text.c_str());
         }
         if (exitCode == 0 && !options.bot.empty() && !backend.stopRequested()) {
+            CountingAnalytics* analytics = engine::Services::Install(std::make_unique<CountingAnalytics>());
             bot::BotOptions botOptions;
             botOptions.kind = options.bot;
             botOptions.days = options.days;
@@ -323,9 +334,11 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
                 std::fprintf(err, "carmerge: bot: %s\n", player ? error.c_str() : "unknown kind");
                 exitCode = 4;
             } else {
-                std::fprintf(out, "bot: %s played %.1f simulated days (%.1f h of play), first merge at %.1f s\n",
+                std::fprintf(out,
+                             "bot: %s played %.1f simulated days (%.1f h of play), first merge at %.1f s, "
+                             "%lld analytics events\n",
                              options.bot.c_str(), player->Elapsed() / 86400, player->ActiveSeconds() / 3600,
-                             player->FirstMergeAt());
+                             player->FirstMergeAt(), analytics->events);
             }
         }
         if (exitCode == 0) {

@@ -1,0 +1,193 @@
+// The bot players from a fresh game: the first promises of the economy, what they write,
+// and the coarse simulation step long reports run on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Bot.h"
+#include "frame/ProcessState.h"
+#include "state/PlayerData.h"
+#include "tests/helpers/InProcessRun.h"
+
+namespace {
+
+using carmerge::CommandLineOptions;
+
+// One CSV row by column name; the event column as text, the rest as numbers.
+struct Row {
+    std::string event;
+    std::map<std::string, double> values;
+    double operator[](const std::string& column) const { return values.at(column); }
+};
+
+std::vector<Row> ReadCsv(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::string line;
+    std::vector<std::string> columns;
+    std::vector<Row> rows;
+    if (!std::getline(file, line)) return rows;
+    for (std::stringstream header(line); std::getline(header, line, ',');) columns.push_back(line);
+    while (std::getline(file, line)) {
+        std::stringstream cells(line);
+        Row row;
+        std::string cell;
+        for (const std::string& column : columns) {
+            if (!std::getline(cells, cell, ',')) break;
+            if (column == "event")
+                row.event = cell;
+            else
+                row.values[column] = std::strtod(cell.c_str(), nullptr);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Seconds from the first frame to the first row where `column` reaches `level`; negative
+// when it never does.
+double SecondsTo(const std::vector<Row>& rows, const std::string& column, double level) {
+    for (const Row& row : rows)
+        if (row[column] >= level) return row["elapsed_s"];
+    return -1;
+}
+
+class BotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/carmerge-bot-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override {
+        ResetProcessState();
+        std::filesystem::remove_all(root_);
+    }
+
+    // A bot's run on a fresh store kept in memory; its CSV rows.
+    std::vector<Row> RunBot(const std::string& kind, double minutes, std::string& out,
+                            std::optional<double> stepMs = std::nullopt) {
+        CommandLineOptions options;
+        options.bot = kind;
+        options.days = minutes / (24 * 60);
+        options.store = "memory";
+        options.every = 0;
+        options.seed = 1;
+        options.stepMs = stepMs;
+        options.csv = (root_ / (kind + ".csv")).string();
+        std::string err;
+        std::filesystem::remove_all(root_ / "store");
+        const int code = carmerge::testing::RunInProcess(options, root_ / "store", out, err);
+        EXPECT_EQ(code, 0) << err;
+        return ReadCsv(options.csv);
+    }
+
+    std::filesystem::path root_;
+};
+
+// A fresh player merges within half a minute of the first frame, whatever kind of player.
+TEST_F(BotTest, EveryBotMergesWithinHalfAMinuteOfTheFirstFrame) {
+    for (const char* kind : carmerge::bot::kBotKinds) {
+        SCOPED_TRACE(kind);
+        std::string out;
+        const std::vector<Row> rows = RunBot(kind, 1, out);
+        ASSERT_FALSE(rows.empty()) << out;
+        EXPECT_EQ(rows.front().event, "start");
+        EXPECT_EQ(rows.back().event, "end");
+        const Row* merge = nullptr;
+        for (const Row& row : rows)
+            if (row.event == "merge") merge = &row;
+        ASSERT_NE(merge, nullptr) << "no merge in the first minute\n" << out;
+        EXPECT_LE((*merge)["elapsed_s"], 30) << out;
+        EXPECT_GE((*merge)["car_level"], 2) << "a merge makes a level-2 car of two level-1 cars";
+    }
+}
+
+// The shop player reaches player level 5 within a quarter of an hour.
+TEST_F(BotTest, ShopPlayerReachesPlayerLevelFiveWithinAQuarterOfAnHour) {
+    std::string out;
+    const std::vector<Row> rows = RunBot("shop", 15, out);
+    const double toLevel5 = SecondsTo(rows, "player_level", 5);
+    ASSERT_GE(toLevel5, 0) << "player level " << rows.back()["player_level"] << " after 15 minutes\n" << out;
+    EXPECT_LE(toLevel5, 15 * 60) << out;
+}
+
+// Each row says where the player stands now; a new level is written the moment it comes,
+// and the idle player's sessions are five minutes of play eight hours apart.
+TEST_F(BotTest, TheCsvFollowsThePlayerAndTheIdlePlayersSessions) {
+    std::string out;
+    const std::vector<Row> rows = RunBot("idle", 8 * 60 + 10, out);
+    ASSERT_GE(rows.size(), 3u) << out;
+    int sessions = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const Row& before = rows[i - 1];
+        const Row& row = rows[i];
+        EXPECT_GE(row["elapsed_s"], before["elapsed_s"]);
+        EXPECT_GE(row["active_s"], before["active_s"]);
+        EXPECT_GE(row["player_level"], before["player_level"]);
+        EXPECT_GE(row["car_level"], before["car_level"]);
+        if (row["player_level"] > before["player_level"]) EXPECT_EQ(row.event, "level") << i;
+        if (row["car_level"] > before["car_level"]) EXPECT_EQ(row.event, "car") << i;
+        if (row.event == "session") {
+            ++sessions;
+            EXPECT_NEAR(row["elapsed_s"], 8 * 3600, 5) << "the second session starts eight hours in";
+            EXPECT_NEAR(row["active_s"], 5 * 60, 10) << "after the first five minutes of play";
+        }
+    }
+    EXPECT_EQ(sessions, 1) << out;
+    EXPECT_NEAR(rows.back()["active_s"], 10 * 60, 10) << "two sessions of five minutes";
+    EXPECT_EQ(rows.back()["player_level"], PlayerData::Level);
+    EXPECT_EQ(rows.back()["car_level"], PlayerData::LastLevelUnlocked);
+}
+
+// Coins the same running cars earn in ten minutes, at a 60 fps step and at the long
+// reports' 100 ms step: the laps are the same, so the payouts are within a few percent.
+TEST_F(BotTest, TheCoarseStepEarnsWhatTheFineStepEarns) {
+    std::map<double, double> earned;
+    for (double stepMs : {1000.0 / 60, 100.0}) {
+        SCOPED_TRACE(stepMs);
+        std::filesystem::remove_all(root_ / "store");
+        CommandLineOptions options;
+        options.store = "memory";
+        options.every = 0;
+        options.seed = 1;
+        options.stepMs = stepMs;
+        options.script = "tutorial-done; give 6 0 0; give 6 0 1; give 4 1 0; track 0 0; track 0 1; track 1 0; coins 0";
+        options.seconds = 660;
+        std::string out, err;
+        ASSERT_EQ(carmerge::testing::RunInProcess(options, root_ / "store", out, err), 0) << err;
+        earned[stepMs] = PlayerData::Coins * std::pow(1000.0, PlayerData::CoinUnit);
+        ResetProcessState();
+    }
+    const double fine = earned.begin()->second;
+    const double coarse = earned.rbegin()->second;
+    ASSERT_GT(fine, 0);
+    EXPECT_NEAR(coarse / fine, 1.0, 0.03) << fine << " at 60 fps, " << coarse << " at 100 ms";
+}
+
+// The player the long reports simulate, over its first hours at both steps: the same
+// player and car levels.
+TEST_F(BotTest, TheCoarseStepReachesTheSameLevels) {
+    std::map<double, Row> end;
+    for (double stepMs : {1000.0 / 60, 100.0}) {
+        SCOPED_TRACE(stepMs);
+        std::string out;
+        const std::vector<Row> rows = RunBot("shop", 90, out, stepMs);
+        ASSERT_FALSE(rows.empty()) << out;
+        end[stepMs] = rows.back();
+        ResetProcessState();
+    }
+    const Row& fine = end.begin()->second;
+    const Row& coarse = end.rbegin()->second;
+    EXPECT_EQ(coarse["player_level"], fine["player_level"]);
+    EXPECT_EQ(coarse["car_level"], fine["car_level"]);
+}
+
+}  // namespace
