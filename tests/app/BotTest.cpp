@@ -59,6 +59,45 @@ double SecondsTo(const std::vector<Row>& rows, const std::string& column, double
     return -1;
 }
 
+bool Parse(std::vector<std::string> words, CommandLineOptions& options, std::string& error) {
+    std::vector<char*> argv;
+    static std::string program = "carmerge";
+    argv.push_back(program.data());
+    for (std::string& word : words) argv.push_back(word.data());
+    return carmerge::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+TEST(BotOptionsTest, AreReadWithinTheirRangesAndABotRunsHeadless) {
+    CommandLineOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--bot", "idle", "--days", "2.5", "--csv", "/tmp/idle.csv", "--step-ms", "100", "--session-hours",
+                       "8"},
+                      options, error))
+        << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.bot, "idle");
+    EXPECT_DOUBLE_EQ(options.days, 2.5);
+    EXPECT_EQ(options.csv, "/tmp/idle.csv");
+    EXPECT_EQ(options.stepMs, 100);
+    EXPECT_DOUBLE_EQ(options.sessionHours, 8);
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{"--bot", "robot"}, "robot"},     {{"--bot"}, "--bot"},
+        {{"--days", "-1"}, "-1"},          {{"--days", "400"}, "400"},
+        {{"--step-ms", "0"}, "'0'"},       {{"--step-ms", "5000"}, "5000"},
+        {{"--session-hours", "25"}, "25"}, {{"--bot", "shop", "--offscreen"}, "--offscreen"},
+    };
+    for (const auto& [words, named] : refused) {
+        CommandLineOptions bad;
+        EXPECT_FALSE(Parse(words, bad, error)) << words[0];
+        EXPECT_NE(error.find(named), std::string::npos) << error;
+    }
+    const std::string usage = carmerge::UsageText();
+    for (const char* option : {"--bot", "--days", "--csv", "--step-ms", "--session-hours"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    for (const char* kind : carmerge::bot::kBotKinds) EXPECT_NE(usage.find(kind), std::string::npos) << kind;
+}
+
 class BotTest : public ::testing::Test {
 protected:
     void SetUp() override {
