@@ -474,12 +474,12 @@ void Bot::Step() {
             PlayMove(move, *board, *pointer_);
     }
     backend_.RunSeconds(kThinkSeconds);
+    WatchProgress();
     // Cars leave the board only by merging (a bot never uses the trash).
     if (firstMerge_ < 0 && board && GameManager::Instance() == board && CarsOnBoard() < carsBefore) {
         firstMerge_ = Elapsed();
         Record("merge");
     }
-    WatchProgress();
 }
 
 void Bot::PlaySession(double seconds) {
@@ -525,7 +525,9 @@ bool Bot::Play(std::FILE* out, std::string& error) {
                 if (out_) std::fprintf(out_, "bot: %9.1f min  back after %.1f h away\n", Elapsed() / 60, away / 3600);
             }
         }
-        PlaySession(std::min(length, span - Elapsed()));
+        // The first session counts from the first frame: the start-up is part of it.
+        const double played = k == 0 ? world_.time().unscaledTime : 0;
+        PlaySession(std::min(length - played, span - Elapsed()));
     }
     Record("end");
     if (out_) std::fflush(out_);

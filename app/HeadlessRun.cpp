@@ -103,8 +103,9 @@ void PrintSummary(std::FILE* out, double seconds, unsigned long long frames) {
     std::fprintf(out, "income per second: %s\n", IncomeText().c_str());
 }
 
-// "none": no embedded account service is started (the game plays offline unless
-// account_api_host names one); anything else starts it when no address is set.
+// "none": the game plays without an account, no service is started and no address used,
+// so no request waits for an answer in real time (a simulation's frames would outrun it);
+// anything else starts the embedded service when no address is set.
 constexpr const char* kAccountServiceSetting = "account_service";
 constexpr const char* kNoAccountService = "none";
 
@@ -143,6 +144,8 @@ bool LoadSettings(const CommandLineOptions& options, std::FILE* err) {
         // A bot's simulation needs no account: no service beside it, no requests.
         if (!options.bot.empty() && settings->GetString(kAccountServiceSetting).empty())
             settings->Set(kAccountServiceSetting, kNoAccountService, "--bot");
+        if (settings->GetString(kAccountServiceSetting) == kNoAccountService)
+            settings->Set("account_api_host", "", "account_service=none");
         for (const char* key : kCipherSettings) settings->RequireAsciiText(key, kCipherBytes);
         engine::CheckAnalyticsSettings(*settings);
         engine::Services::Install(std::move(settings));

@@ -1,11 +1,13 @@
 // The bot players from a fresh game: the first promises of the economy, what they write,
 // and the coarse simulation step long reports run on.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -172,8 +174,12 @@ TEST_F(BotTest, TheCsvFollowsThePlayerAndTheIdlePlayersSessions) {
         EXPECT_GE(row["active_s"], before["active_s"]);
         EXPECT_GE(row["player_level"], before["player_level"]);
         EXPECT_GE(row["car_level"], before["car_level"]);
-        if (row["player_level"] > before["player_level"]) EXPECT_EQ(row.event, "level") << i;
-        if (row["car_level"] > before["car_level"]) EXPECT_EQ(row.event, "car") << i;
+        if (row["player_level"] > before["player_level"]) {
+            EXPECT_EQ(row.event, "level") << i;
+        }
+        if (row["car_level"] > before["car_level"]) {
+            EXPECT_EQ(row.event, "car") << i;
+        }
         if (row.event == "session") {
             ++sessions;
             EXPECT_NEAR(row["elapsed_s"], 8 * 3600, 5) << "the second session starts eight hours in";
@@ -188,20 +194,33 @@ TEST_F(BotTest, TheCsvFollowsThePlayerAndTheIdlePlayersSessions) {
 
 // Coins the same running cars earn in ten minutes, at a 60 fps step and at the long
 // reports' 100 ms step: the laps are the same, so the payouts are within a few percent.
+// The cars are a shop player's after a few minutes of play, saved to the data folder.
 TEST_F(BotTest, TheCoarseStepEarnsWhatTheFineStepEarns) {
+    std::filesystem::remove_all(root_ / "store");
+    CommandLineOptions setup;
+    setup.bot = "shop";
+    setup.days = 10.0 / (24 * 60);
+    setup.store = "memory-save";
+    setup.every = 0;
+    setup.seed = 1;
+    std::string out, err;
+    ASSERT_EQ(carmerge::testing::RunInProcess(setup, root_ / "store", out, err), 0) << err;
+    ResetProcessState();
+
     std::map<double, double> earned;
     for (double stepMs : {1000.0 / 60, 100.0}) {
         SCOPED_TRACE(stepMs);
-        std::filesystem::remove_all(root_ / "store");
         CommandLineOptions options;
-        options.store = "memory";
+        options.store = "memory";  // both runs start from the same saved game
         options.every = 0;
         options.seed = 1;
         options.stepMs = stepMs;
-        options.script = "tutorial-done; give 6 0 0; give 6 0 1; give 4 1 0; track 0 0; track 0 1; track 1 0; coins 0";
-        options.seconds = 660;
-        std::string out, err;
+        options.script = "coins 0";
+        options.seconds = 600;
+        // The start-up's sign-in would wait for an answer in real time.
+        options.settings.push_back({"account_service", "none"});
         ASSERT_EQ(carmerge::testing::RunInProcess(options, root_ / "store", out, err), 0) << err;
+        EXPECT_EQ(out.find("running cars: 0/"), std::string::npos) << "no car on the track\n" << out;
         earned[stepMs] = PlayerData::Coins * std::pow(1000.0, PlayerData::CoinUnit);
         ResetProcessState();
     }
@@ -227,6 +246,51 @@ TEST_F(BotTest, TheCoarseStepReachesTheSameLevels) {
     const Row& coarse = end.rbegin()->second;
     EXPECT_EQ(coarse["player_level"], fine["player_level"]);
     EXPECT_EQ(coarse["car_level"], fine["car_level"]);
+}
+
+// The report's stall check over made-up runs: hours of play without a new level count
+// (time away does not), and only below player level 25.
+TEST(EconomyStallCheckTest, FailsOnlyWhenPlayGoesTooLongWithoutALevelBelowTwentyFive) {
+    struct Step {
+        double elapsedHours, activeHours;
+        int player, car;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"a level every five hours, then nothing above 25", {{0, 0, 1, 1}, {5, 5, 10, 12}, {10, 10, 26, 30}, {200, 200, 26, 30}}, 0},
+        {"six and a half hours at level 10", {{0, 0, 1, 1}, {1, 1, 10, 12}, {7.5, 7.5, 11, 12}, {8, 8, 26, 30}}, 1},
+        {"the run ends stuck below 25", {{0, 0, 1, 1}, {1, 1, 12, 12}, {8, 8, 12, 12}}, 1},
+        {"a car level is progress too", {{0, 0, 1, 1}, {4, 4, 1, 5}, {8, 8, 1, 9}, {12, 12, 26, 30}}, 0},
+        {"a day away between short sessions", {{0, 0, 1, 1}, {24, 0.2, 2, 3}, {48, 0.4, 26, 30}}, 0},
+    };
+    char pattern[] = "/tmp/carmerge-stall-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    const std::string script = std::string(CARMERGE_SOURCE_DIR) + "/tools/economy/economy.py";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::filesystem::path csv = dir / "bot.csv";
+        {
+            std::ofstream file(csv);
+            file << "elapsed_s,active_s,event,coins,coins_log10,gems,player_level,car_level,cars,running,income_log10\n";
+            for (const Step& step : test.steps)
+                file << step.elapsedHours * 3600 << ',' << step.activeHours * 3600 << ",row,1000,3,0," << step.player
+                     << ',' << step.car << ",4,2,1\n";
+        }
+        const std::string command = python + " " + script + " " + csv.string() + " > " + (dir / "out.txt").string();
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), test.exitCode);
+        std::ifstream out(dir / "out.txt");
+        const std::string printed((std::istreambuf_iterator<char>(out)), {});
+        EXPECT_EQ(printed.find("STALL") != std::string::npos, test.exitCode == 1) << printed;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
