@@ -353,6 +353,8 @@ bool LeaveFor(engine::World& world, engine::HeadlessBackend& backend, double sec
     if (quit) world.SendApplicationQuit();
     world.SendApplicationPause(false);
     clock->Advance(std::chrono::duration<double>(seconds));
+    // A restarted game knows only what it stored.
+    if (quit) PlayerData::Load();
     engine::SceneManager::LoadScene(engine::SceneManager::GetActiveSceneName());
     backend.RunFrame();
     return true;

@@ -85,7 +85,8 @@ bool IsHandOnScreen();
 // Closes the open panel as a player would (the rate prompt answered "not now").
 void CloseDialog(IDialog& dialog);
 // The game is left as a phone leaves it (paused, which stores the time of leaving; a
-// quit too when `quit`), the run's clock moves `seconds` on, and the game scene starts
+// quit too when `quit`, after which the player data is read back from the store as a
+// new process reads it), the run's clock moves `seconds` on, and the game scene starts
 // anew as it does when the player comes back. False without a run clock.
 bool LeaveFor(engine::World& world, engine::HeadlessBackend& backend, double seconds, bool quit);
 

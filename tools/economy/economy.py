@@ -3,7 +3,7 @@
 highest car level over time, the time between consecutive car levels), a table of the
 times to chosen levels, and the stall check.
 
-    economy.py [--plot docs/economy.png] [--stall-hours 6] [--stall-below 25] build/economy/*.csv
+    economy.py [--plot docs/economy.png] [--table FILE] [--stall-hours 6] [--stall-below 25] build/economy/*.csv
 
 Exit code 1 when a bot went longer than the stall bound of active play without a new car
 level or player level while below the player level named; 2 for unreadable input.
@@ -138,6 +138,7 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("csv", nargs="+", help="one CSV per bot, named <bot>.csv")
     parser.add_argument("--plot", help="write the picture there")
+    parser.add_argument("--table", help="also write the table there (Markdown)")
     parser.add_argument("--stall-hours", type=float, default=6.0)
     parser.add_argument("--stall-below", type=int, default=25, help="the check ends at this player level")
     args = parser.parse_args(argv)
@@ -149,7 +150,11 @@ def main(argv):
     if args.plot:
         plot(runs, args.plot)
         print(f"economy: picture written to {args.plot}")
-    print(table(runs))
+    text = table(runs)
+    print(text)
+    if args.table:
+        with open(args.table, "w") as f:
+            f.write(text + "\n")
     failed = False
     for name, rows in runs:
         found = stalls(rows, args.stall_hours * 3600, args.stall_below)
