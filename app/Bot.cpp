@@ -521,7 +521,7 @@ bool Bot::Play(std::FILE* out, std::string& error) {
         if (start >= span) break;
         if (k > 0) {
             const double away = start - Elapsed();
-            if (away > 0) {
+            if (away > kThinkSeconds) {
                 LeaveFor(world_, backend_, away, true);
                 Record("session");
                 if (out_) std::fprintf(out_, "bot: %9.1f min  back after %.1f h away\n", Elapsed() / 60, away / 3600);

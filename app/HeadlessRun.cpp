@@ -210,6 +210,9 @@ int Prepare(const CommandLineOptions& options, std::FILE* err, Prepared& prepare
     return 0;
 }
 
+// 2026-01-05 08:00 UTC, a Monday morning.
+constexpr std::chrono::seconds kBotStart{1767600000};
+
 // The longest the start-up chain may take before the script gives up on the board.
 constexpr double kReadyLimitSeconds = 60;
 
@@ -271,8 +274,11 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
 
     // Simulated time: the UTC clock moves with the frames, so time stamps written by
     // the run agree with the seconds it simulated.
-    engine::TestClock* clock =
-        engine::Services::Install(std::make_unique<engine::TestClock>(engine::SystemClock().UtcNow()));
+    // A bot starts on a fixed morning, so its days (the daily rewards, the wheel's turns)
+    // fall the same way each time and a report repeats.
+    const engine::IClock::TimePoint start =
+        options.bot.empty() ? engine::SystemClock().UtcNow() : engine::IClock::TimePoint(kBotStart);
+    engine::TestClock* clock = engine::Services::Install(std::make_unique<engine::TestClock>(start));
     // Peers that check time stamps (the account service) keep to the world's clock.
     static const engine::SystemClock worldClock;
     clock->SetRealClock(&worldClock);
