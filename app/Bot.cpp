@@ -84,6 +84,9 @@ double CoinsLog10() {
     return std::log10(PlayerData::Coins) + 3.0 * PlayerData::CoinUnit;
 }
 
+// A button of the HUD by its layout name (data/layouts/hud.json), pressed where it shows.
+bool PressHud(ScenePointer& pointer, const char* name) { return Press(pointer, engine::GameObject::Find(name)); }
+
 template <class Panel>
 bool UsePanel(Panel* panel, const std::function<void(Panel&)>& press) {
     if (!panel || !panel->IsOpen()) return false;
@@ -97,7 +100,7 @@ bool ClaimMissions(ScenePointer& pointer, RewardsTaken& taken) {
     UIGameManager* hud = UIGameManager::Instance();
     if (!missions || !hud || PlayerData::Level < GameConfig::UnlockMissionLevel || !missions->IsHaveMissionCompleted())
         return false;
-    hud->OpenMission();
+    if (!PressHud(pointer, "Mission")) return false;
     UIMissionManager* panel = UIMissionManager::Instance();
     if (!panel || !panel->IsOpen()) return false;
     for (int id = 1; id < MissionEnums::GetSize(); ++id) {
@@ -117,7 +120,7 @@ bool SpinTheWheel(ScenePointer& pointer, engine::HeadlessBackend& backend, Rewar
     UIGameManager* hud = UIGameManager::Instance();
     if (!wheel || !hud || PlayerData::Level < GameConfig::UnlockLuckyWheelLevel || wheel->TurnsLeft() <= 0) return false;
     if (!wheel->HasAdTicket() && !AdManagerExtension::IsRewardVideoAvailable(nullptr)) return false;
-    hud->OpenWheelLucky();
+    if (!PressHud(pointer, "Wheel")) return false;
     if (!wheel->IsOpen()) return false;
     const bool ticket = wheel->HasAdTicket();
     pointer.Tap(wheel->GetPositionSpinButton());
@@ -262,7 +265,7 @@ bool TakeABoost(ScenePointer& pointer, engine::HeadlessBackend& backend) {
     if (!hud) return false;
     const bool video = AdManagerExtension::IsRewardVideoAvailable(nullptr);
     if (!SpeedUpManager::IsEnableSpeedUp() && (video || PlayerData::Diamonds >= GameConfig::_DiamondBuySpeedUp)) {
-        hud->OpenSpeedUp();
+        if (!PressHud(pointer, "SpeedUp")) return false;
         return UsePanel<SpeedUpManager>(SpeedUpManager::Instance(), [&](SpeedUpManager& speedUp) {
             if (video) {
                 speedUp.FreeSpeedUp();
@@ -274,7 +277,7 @@ bool TakeABoost(ScenePointer& pointer, engine::HeadlessBackend& backend) {
     }
     MoreCashManager* moreCash = MoreCashManager::Instance();
     if (video && moreCash && PlayerData::TotalTimeMoreCash < GameConfig::TimeMoreCash / 2) {
-        hud->InteractMoreCash();
+        if (!PressHud(pointer, "MoreCash")) return false;
         return UsePanel<MoreCashManager>(moreCash, [&](MoreCashManager& panel) {
             panel.InteractWatchAds();
             WatchTheVideo(pointer, backend);
@@ -282,7 +285,7 @@ bool TakeABoost(ScenePointer& pointer, engine::HeadlessBackend& backend) {
     }
     DiamondManager* diamonds = DiamondManager::Instance();
     if (video && diamonds && diamonds->IsFreeOfferReady()) {
-        hud->OpenDiamondsShop();
+        if (!PressHud(pointer, "DiamondsBox")) return false;
         return UsePanel<DiamondManager>(diamonds, [&](DiamondManager& shop) {
             shop.TakeFreeOffer();
             WatchTheVideo(pointer, backend);
