@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/Bot.h"
 #include "app/HeadlessRun.h"
 #include "app/Scenes.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,16 @@ namespace carmerge {
 namespace {
 
 constexpr NumberRule kSeedRule{0, 4294967295.0, true, "a whole number"};
+// A frame longer than a second would step over whole animations and lap payouts.
+constexpr NumberRule kStepRule{1, 1000, false, "a number of milliseconds"};
+constexpr NumberRule kDaysRule{0, 365, false, "a number of days"};
+constexpr NumberRule kHoursRule{0, 24, false, "a number of hours"};
+
+std::string BotKinds() {
+    std::string kinds;
+    for (const char* kind : bot::kBotKinds) kinds += (kinds.empty() ? "" : ", ") + std::string(kind);
+    return kinds;
+}
 
 std::string Bound(double number) {
     char text[32];
@@ -119,6 +130,19 @@ std::string UsageText() {
            "  --data-root DIR     folder of the designer data files (default: ./data, else the\n"
            "                      data/ beside the executable or a folder above it)\n"
            "  --seed N            seed of the random numbers\n"
+           "  --step-ms N         headless: simulated milliseconds per frame (default 16.67, a 60 fps\n"
+           "                      frame; 1 to 1000). Long simulations take 100: the same levels,\n"
+           "                      income within a few percent, six times fewer frames\n"
+           "  --bot KIND          a bot player plays the game headless (implies --headless), without\n"
+           "                      the account service: " + BotKinds() + "\n"
+           "                        quickbuy: only the quick-buy button; shop: the best-value level in\n"
+           "                        the shop; boosts: the shop player taking every video, boost,\n"
+           "                        mission, bonus and wheel spin; idle: the shop player for five\n"
+           "                        minutes three times a day\n"
+           "  --days D            bot: simulated days to play (default 30)\n"
+           "  --session-hours H   bot: hours of play a day in one session (default: all day; the idle\n"
+           "                      bot keeps its three five-minute sessions)\n"
+           "  --csv FILE          bot: write its progress there (time, coins, gems, levels, cars)\n"
            "  --verbose           print every log line, not only warnings and errors\n"
            "                      (all of them always go to <data dir>/logs/carmerge.log)\n"
            "  --set KEY=VALUE     override a setting of data/settings.json (store_key, data_dir, ...);\n"
@@ -203,6 +227,30 @@ bool ParseCommandLine(int argc, char** argv, CommandLineOptions& options, std::s
                 return false;
             }
             options.seed = static_cast<std::uint32_t>(number);
+        } else if (arg == "--step-ms" || arg == "--days" || arg == "--session-hours") {
+            if (!value(text)) return false;
+            const NumberRule& rule = arg == "--step-ms" ? kStepRule : arg == "--days" ? kDaysRule : kHoursRule;
+            double number = 0;
+            if (!ReadNumber(text, rule, number, error)) {
+                error = "option '" + arg + "': " + error;
+                return false;
+            }
+            if (arg == "--step-ms")
+                options.stepMs = number;
+            else if (arg == "--days")
+                options.days = number;
+            else
+                options.sessionHours = number;
+        } else if (arg == "--bot") {
+            if (!value(text)) return false;
+            if (!bot::IsBotKind(text)) {
+                error = "option '--bot': no bot '" + text + "' (the bots: " + BotKinds() + ")";
+                return false;
+            }
+            options.bot = text;
+            options.headless = true;
+        } else if (arg == "--csv") {
+            if (!value(options.csv)) return false;
         } else if (arg == "--set") {
             if (!value(text)) return false;
             const std::size_t equals = text.find('=');

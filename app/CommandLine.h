@@ -26,6 +26,15 @@ struct CommandLineOptions {
     std::optional<std::filesystem::path> dataRoot;  // the designer data folder
     std::optional<std::uint32_t> seed;  // random numbers of the run
     std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE, in order
+    // Headless: the simulated step of a frame in milliseconds (default a 60th of a second).
+    std::optional<double> stepMs;
+    // A bot player (app/Bot.h, kBotKinds) plays instead of the game being left to itself:
+    // for `days` of simulated time, its CSV written to `csv`, a daily session of
+    // `sessionHours` (0: the bot's own). Implies --headless.
+    std::string bot;
+    double days = 30;
+    std::string csv;
+    double sessionHours = 0;
 };
 
 // What a number of the command line or of a script may be: a plain decimal number

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Bot.h"
 #include "app/EmbeddedAccountService.h"
 #include "app/RunSignals.h"
 #include "app/SceneData.h"
@@ -102,6 +103,22 @@ void PrintSummary(std::FILE* out, double seconds, unsigned long long frames) {
     std::fprintf(out, "income per second: %s\n", IncomeText().c_str());
 }
 
+// "none": the game plays without an account, no service is started and no address used,
+// so no request waits for an answer in real time (a simulation's frames would outrun it);
+// anything else starts the embedded service when no address is set.
+constexpr const char* kAccountServiceSetting = "account_service";
+constexpr const char* kNoAccountService = "none";
+
+// A bot's simulation keeps no analytics journal: the thousands of events of a simulated
+// day would each be an append synced to disk. They are only counted.
+class CountingAnalytics final : public engine::IAnalytics {
+public:
+    bool IsReady() const override { return true; }
+    void LogEvent(const std::string&, const engine::AnalyticsParameters&) override { ++events; }
+    void Poll() override {}
+    long long events = 0;
+};
+
 // The settings the store cannot run without: its cipher key and IV, 16 bytes each.
 constexpr const char* kCipherSettings[] = {"store_key", "store_iv"};
 constexpr std::size_t kCipherBytes = 16;
@@ -124,6 +141,11 @@ bool LoadSettings(const CommandLineOptions& options, std::FILE* err) {
         for (const auto& [key, value] : options.settings) settings->Set(key, value, "--set");
         if (options.dataDir) settings->Set("data_dir", options.dataDir->string(), "--data-dir");
         if (options.store) settings->Set("store", *options.store, "--store");
+        // A bot's simulation needs no account: no service beside it, no requests.
+        if (!options.bot.empty() && settings->GetString(kAccountServiceSetting).empty())
+            settings->Set(kAccountServiceSetting, kNoAccountService, "--bot");
+        if (settings->GetString(kAccountServiceSetting) == kNoAccountService)
+            settings->Set("account_api_host", "", "account_service=none");
         for (const char* key : kCipherSettings) settings->RequireAsciiText(key, kCipherBytes);
         engine::CheckAnalyticsSettings(*settings);
         engine::Services::Install(std::move(settings));
@@ -175,7 +197,8 @@ int Prepare(const CommandLineOptions& options, std::FILE* err, Prepared& prepare
     }
     if (!InstallStore(prepared, err)) return 3;
     // Before anything sends a request: an empty service address means the embedded one.
-    prepared.account = EmbeddedAccountService::StartIfNeeded(engine::Services::Settings());
+    if (engine::Services::Settings().GetString(kAccountServiceSetting) != kNoAccountService)
+        prepared.account = EmbeddedAccountService::StartIfNeeded(engine::Services::Settings());
     try {
         prepared.data = std::make_shared<SceneData>(SceneData::Load());
         // The ads are checked with the designer files: a broken creative or ads setting stops here.
@@ -186,6 +209,9 @@ int Prepare(const CommandLineOptions& options, std::FILE* err, Prepared& prepare
     }
     return 0;
 }
+
+// 2026-01-05 08:00 UTC, a Monday morning.
+constexpr std::chrono::seconds kBotStart{1767600000};
 
 // The longest the start-up chain may take before the script gives up on the board.
 constexpr double kReadyLimitSeconds = 60;
@@ -248,8 +274,14 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
 
     // Simulated time: the UTC clock moves with the frames, so time stamps written by
     // the run agree with the seconds it simulated.
-    engine::TestClock* clock =
-        engine::Services::Install(std::make_unique<engine::TestClock>(engine::SystemClock().UtcNow()));
+    // A bot starts on a fixed morning, so its days (the daily rewards, the wheel's turns)
+    // fall the same way each time and a report repeats.
+    const engine::IClock::TimePoint start =
+        options.bot.empty() ? engine::SystemClock().UtcNow() : engine::IClock::TimePoint(kBotStart);
+    engine::TestClock* clock = engine::Services::Install(std::make_unique<engine::TestClock>(start));
+    // Peers that check time stamps (the account service) keep to the world's clock.
+    static const engine::SystemClock worldClock;
+    clock->SetRealClock(&worldClock);
     SetRunClock(clock);
 
     int exitCode = 0;
@@ -259,6 +291,7 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
         if (options.seed) world.random().Seed(*options.seed);
         if (!GateLoadsThePlayer(options)) PlayerData::Load();
         engine::HeadlessBackend backend(world);
+        if (options.stepMs) backend.SetStep(*options.stepMs / 1000.0);
         double elapsed = 0;
         double nextProgress = options.every > 0 ? options.every : -1;
         backend.SetAfterFrame([&] {
@@ -279,10 +312,10 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
         // The script plays on the board, so the start-up chain runs first; a run
         // without a script in the empty scene has nothing to wait for.
         const bool needsBoard =
-            !commands.empty() || options.scene != SceneEnums::GetSceneString(SceneEnums::SceneID::SceneEmpty);
+            !commands.empty() || !options.bot.empty() || options.scene != SceneEnums::GetSceneString(SceneEnums::SceneID::SceneEmpty);
         while (needsBoard && !GameReady() && !backend.stopRequested() && elapsed < kReadyLimitSeconds)
             backend.RunFrame();
-        if (needsBoard && !GameReady() && !backend.stopRequested() && !commands.empty()) {
+        if (needsBoard && !GameReady() && !backend.stopRequested() && (!commands.empty() || !options.bot.empty())) {
             std::fprintf(err, "carmerge: the game scene was not ready after %.0f simulated seconds (in '%s')\n",
                          elapsed, engine::SceneManager::GetActiveSceneName().c_str());
             exitCode = 4;
@@ -298,8 +331,27 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
             }
             std::fprintf(out, "script: %s\n", command.text.c_str());
         }
+        if (exitCode == 0 && !options.bot.empty() && !backend.stopRequested()) {
+            CountingAnalytics* analytics = engine::Services::Install(std::make_unique<CountingAnalytics>());
+            bot::BotOptions botOptions;
+            botOptions.kind = options.bot;
+            botOptions.days = options.days;
+            botOptions.csv = options.csv;
+            botOptions.sessionHours = options.sessionHours;
+            std::unique_ptr<bot::Bot> player = bot::MakeBot(world, backend, botOptions);
+            if (!player || !player->Play(out, error)) {
+                std::fprintf(err, "carmerge: bot: %s\n", player ? error.c_str() : "unknown kind");
+                exitCode = 4;
+            } else {
+                std::fprintf(out,
+                             "bot: %s played %.1f simulated days (%.1f h of play), first merge at %.1f s, "
+                             "%lld analytics events\n",
+                             options.bot.c_str(), player->Elapsed() / 86400, player->ActiveSeconds() / 3600,
+                             player->FirstMergeAt(), analytics->events);
+            }
+        }
         if (exitCode == 0) {
-            double seconds = options.seconds.value_or(5);
+            double seconds = options.bot.empty() ? options.seconds.value_or(5) : 0;
             if (elapsed < seconds) backend.RunSeconds(seconds - elapsed);
             PrintSummary(out, elapsed, world.time().frameCount);
         }

@@ -82,6 +82,10 @@ std::string KessaSDK::ApiHost() const {
 void KessaSDK::Enter(const std::string& entrance, const std::string& dataKey,
                      std::function<void(bool)> loadedCallback) {
     if (!webView) return;
+    if (Offline()) {
+        if (loadedCallback) loadedCallback(false);
+        return;
+    }
     RequestPairs own;
     if (!dataKey.empty()) own.push_back({"dataKey", {dataKey}});
     const std::string url = ApiHost() + kPagePath + "?" + BuildRequestData(own, false) + "#" + entrance;

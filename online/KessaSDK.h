@@ -78,7 +78,8 @@ public:
     // GET "/api/extApi/sign/user/data/query": callback(balance), 0 when it fails.
     void QueryData(const std::string& key, std::function<void(float)> callback);
 
-    // Device time, whole seconds since 1970 UTC (rounded).
+    // Device time in the world outside (the clock's real time), whole seconds since 1970
+    // UTC (rounded).
     static std::int64_t GetTimestamp();
     // timestamp, appKey, version, userId (when set), the operation's pairs, then sign:
     // as a JSON body (json) or a query string.
@@ -110,6 +111,8 @@ public:
     // The service's base address: apiHost when set, else the setting account_api_host
     // read now (the embedded service sets it after start-up). No trailing "/".
     std::string ApiHost() const;
+    // No service address: a request ends in its failure path at once, nothing is sent.
+    bool Offline() const;
 
     const std::optional<std::string>& UserId() const { return _UserId; }
     void SetUserId(std::optional<std::string> id) { _UserId = std::move(id); }

@@ -46,8 +46,19 @@ std::optional<T> Payload(const std::optional<std::string>& body) {
 
 }  // namespace
 
+bool KessaSDK::Offline() const {
+    if (!ApiHost().empty()) return false;
+    // Said once: a run without a service would otherwise log every request it skips.
+    static bool told = false;
+    if (!told) engine::Log().info("KessaSDK: no account service is set; account requests fail without being sent");
+    told = true;
+    return true;
+}
+
 std::int64_t KessaSDK::GetTimestamp() {
-    const auto since = engine::Services::Clock().UtcNow().time_since_epoch();
+    // The service checks the stamp against its own clock, so a run on simulated time
+    // still signs with the world's.
+    const auto since = engine::Services::Clock().RealUtcNow().time_since_epoch();
     return std::llround(std::chrono::duration<double>(since).count());
 }
 
@@ -121,6 +132,10 @@ template <class T>
 engine::Routine KessaSDK::requestGet(std::string path, std::string query,
                                      std::function<void(std::optional<T>)> handler) {
     if (debug) engine::Log().info("Get请求接口:{}, 参数:{}", path, query.empty() ? "Null" : query);
+    if (Offline()) {
+        if (handler) handler(std::nullopt);
+        co_return;
+    }
     const std::string url = ApiHost() + path + "?" + query;
     HttpHelper::Action answered = [handler = std::move(handler)](std::optional<std::string> body) {
         std::optional<T> data = Payload<T>(body);
@@ -137,6 +152,10 @@ template <class T>
 engine::Routine KessaSDK::requestPost(std::string path, std::string body,
                                       std::function<void(std::optional<T>)> handler) {
     if (debug) engine::Log().info("Post请求接口:{}, 参数:{}", path, body.empty() ? "Null" : body);
+    if (Offline()) {
+        if (handler) handler(std::nullopt);
+        co_return;
+    }
     const std::string url = ApiHost() + path;
     HttpHelper::Action answered = [handler = std::move(handler)](std::optional<std::string> text) {
         std::optional<T> data = Payload<T>(text);
@@ -155,6 +174,7 @@ engine::Routine KessaSDK::SyncTime() {
         // previous difference is the better guess.
         const std::optional<std::int64_t> server = answer ? answer->Seconds() : std::nullopt;
         if (!server) {
+            if (self->Offline()) return;
             engine::Log().warn("KessaSDK: no server time, the clock difference stays {}", self->timediff);
             return;
         }

@@ -15,6 +15,10 @@ public:
     virtual std::chrono::seconds LocalOffset() const = 0;
     // Current local time (UTC now plus the local offset) as a time point.
     TimePoint LocalNow() const { return UtcNow() + LocalOffset(); }
+    // The moment in the world outside, for peers that check time stamps against their own
+    // clock (a signed request's window). The same as UtcNow unless the game's time is
+    // simulated.
+    virtual TimePoint RealUtcNow() const { return UtcNow(); }
 };
 
 // The system clock with the process time zone.
@@ -24,12 +28,16 @@ public:
     std::chrono::seconds LocalOffset() const override;
 };
 
-// A clock that stands still until the test moves it.
+// A clock that stands still until the test moves it. Its real time is its own, unless a
+// real clock is given: a simulated run moves the game's time far ahead of the world's.
 class TestClock final : public IClock {
 public:
     explicit TestClock(TimePoint start, std::chrono::seconds localOffset = std::chrono::seconds(0))
         : now_(start), offset_(localOffset) {}
     TimePoint UtcNow() const override { return now_; }
+    TimePoint RealUtcNow() const override { return real_ ? real_->UtcNow() : now_; }
+    // The clock RealUtcNow reads (it must outlive this one); null: this clock's own time.
+    void SetRealClock(const IClock* real) { real_ = real; }
     std::chrono::seconds LocalOffset() const override { return offset_; }
     void Set(TimePoint t) { now_ = t; }
     void Advance(std::chrono::duration<double> d) {
@@ -40,6 +48,7 @@ public:
 private:
     TimePoint now_;
     std::chrono::seconds offset_;
+    const IClock* real_ = nullptr;
 };
 
 }  // namespace engine

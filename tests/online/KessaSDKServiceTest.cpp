@@ -160,6 +160,20 @@ TEST_F(KessaSDKServiceTest, RequestsTheServiceRefusesEndInTheFailurePath) {
     EXPECT_EQ(Query("racerDiamond"), 70.0f) << "the repaired client reads the balance again";
 }
 
+// A headless run's clock runs days ahead of the world's; the service still takes its
+// requests, which are stamped with the world's time.
+TEST_F(KessaSDKServiceTest, ARunOnSimulatedTimeIsStillSignedIn) {
+    SignIn();
+    engine::TestClock world(clock_->UtcNow());
+    clock_->SetRealClock(&world);
+    clock_->Advance(std::chrono::hours(72));
+    ASSERT_TRUE(Run(Client().Login()));
+    EXPECT_TRUE(Client().Invitable()) << "the login is accepted";
+    ASSERT_TRUE(Run(Client().SyncTime()));
+    EXPECT_LE(std::abs(Client().timediff), 1) << "the world's clock agrees with the service";
+    clock_->SetRealClock(nullptr);
+}
+
 TEST_F(KessaSDKServiceTest, TheTimeSyncTakesTheServerClockAndAFailedOneKeepsThePrevious) {
     SignIn();
     EXPECT_LE(std::abs(Client().timediff), 1) << "both clocks started together";

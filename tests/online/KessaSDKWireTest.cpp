@@ -70,7 +70,8 @@ protected:
         device->version = "1.4.2";
         Services::Install(std::move(device));
         Services::Install(std::make_unique<engine::MemoryStorage>());
-        Services::Install(std::make_unique<engine::TestClock>(std::chrono::system_clock::time_point(std::chrono::seconds(kNow))));
+        clock_ = Services::Install(
+            std::make_unique<engine::TestClock>(std::chrono::system_clock::time_point(std::chrono::seconds(kNow))));
         http_ = Services::Install<engine::HttpClient>(std::make_unique<RecordingHttp>());
         world_ = std::make_unique<engine::World>();
         world_->MakeCurrent();
@@ -87,10 +88,49 @@ protected:
     RecordingHttp& Http() { return *static_cast<RecordingHttp*>(http_); }
 
     engine::HttpClient* http_ = nullptr;
+    engine::TestClock* clock_ = nullptr;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::HeadlessBackend> backend_;
     KessaSDK* sdk_ = nullptr;
 };
+
+// Without a service address nothing is sent: each request ends in its failure path at
+// once, without a warning per request, and no account page is loaded.
+TEST_F(KessaSDKWireTest, WithoutAServiceNothingIsSentAndEveryRequestFailsAtOnce) {
+    engine::Services::Settings().Set("account_api_host", "");
+    sdk_->SetUserId("u-42");
+    engine::LogCapture log;
+    std::optional<float> balance;
+    sdk_->QueryData("racerDiamond", [&](float value) { balance = value; });
+    sdk_->SyncData("racerDiamond", 5, "CarDiaTask");
+    sdk_->StartCoroutine(sdk_->Login());
+    std::optional<bool> loaded;
+    sdk_->webView = &engine::Services::WebView();
+    sdk_->Enter("product", "racerDollar", [&](bool ok) { loaded = ok; });
+    backend_->RunFrames(3);
+    EXPECT_TRUE(Http().sent.empty());
+    EXPECT_EQ(balance, 0.0f) << "a failed query calls back 0";
+    EXPECT_EQ(loaded, false);
+    EXPECT_FALSE(sdk_->Invitable());
+    EXPECT_EQ(log.Count("Request fail"), 0u);
+}
+
+// A run on simulated time moves the game's clock far ahead of the world's; the stamp a
+// request carries is the world's, which the service checks against its own clock.
+TEST_F(KessaSDKWireTest, RequestsCarryTheWorldsTimeWhenTheGamesTimeIsSimulated) {
+    engine::TestClock* game = clock_;
+    engine::TestClock world(game->UtcNow());
+    game->SetRealClock(&world);
+    game->Advance(std::chrono::hours(24 * 30));
+    world.Advance(std::chrono::seconds(7));
+    sdk_->StartCoroutine(sdk_->Login());
+    ASSERT_EQ(Http().sent.size(), 1u);
+    EXPECT_NE(Http().sent[0].body.find("\"timestamp\":\"" + std::to_string(kNow + 7) + "\""), std::string::npos)
+        << Http().sent[0].body;
+    EXPECT_EQ(KessaSDK::GetTimestamp(), kNow + 7);
+    game->SetRealClock(nullptr);
+    EXPECT_EQ(KessaSDK::GetTimestamp(), kNow + 24 * 30 * 3600) << "a test's own clock is its world's";
+}
 
 TEST_F(KessaSDKWireTest, LoginIsSignedOverTheSortedPairsAndPostedAsAFlatJsonBody) {
     sdk_->SetUserId("u-42");
