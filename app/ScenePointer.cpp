@@ -1,5 +1,7 @@
 #include "app/ScenePointer.h"
 
+#include <algorithm>
+
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/World.h"
 #include "engine/input/Camera.h"
@@ -26,19 +28,26 @@ void ScenePointer::Move(engine::Vector3 world) {
     world_.input().MovePointer(ToScreen(world_, world));
 }
 
+void ScenePointer::GestureFrame() {
+    const double step = backend_.step();
+    backend_.SetStep(std::min(step, kGestureFrameSeconds));
+    backend_.RunFrame();
+    backend_.SetStep(step);
+}
+
 void ScenePointer::PressAt(engine::Vector3 world) {
     Set(world, true);
-    backend_.RunFrame();
+    GestureFrame();
 }
 
 void ScenePointer::MoveTo(engine::Vector3 world) {
     Move(world);
-    backend_.RunFrame();
+    GestureFrame();
 }
 
 void ScenePointer::Release() {
     Set(position_, false);
-    backend_.RunFrame();
+    GestureFrame();
 }
 
 void ScenePointer::Tap(engine::Vector3 world) {

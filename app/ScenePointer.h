@@ -26,6 +26,10 @@ public:
     engine::Vector3 position() const { return position_; }
 
 private:
+    // A touch takes the same time at any simulated step: a coarse step (long reports)
+    // would otherwise slow every gesture and the player with it.
+    static constexpr double kGestureFrameSeconds = 1.0 / 60;
+    void GestureFrame();
     void Set(engine::Vector3 world, bool pressed);
     void Move(engine::Vector3 world);
 
