@@ -1,0 +1,226 @@
+// store_check: what a data folder's three copies of the player document hold, as the
+// game would read them. For each copy: whether it is there, deciphers and parses as a
+// document the store accepts, and the player facts the game loads from it; then which
+// copy a start would load and the temporary files a write left behind. Prints one JSON
+// object; exit 0 when it could look, 2 on a bad command line, 3 when the settings are
+// refused. It never writes into the folder.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+#include "engine/services/Services.h"
+#include "engine/services/Storage.h"
+#include "frame/ProcessState.h"
+#include "state/AES.h"
+#include "state/DataHelper.h"
+#include "state/PlayerData.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Options {
+    std::filesystem::path dataDir;
+    std::optional<std::filesystem::path> dataRoot;
+    std::vector<std::pair<std::string, std::string>> settings;
+};
+
+void Usage(std::FILE* out) {
+    std::fputs("usage: store_check --data-dir DIR [--data-root DIR] [--set KEY=VALUE]...\n"
+               "Prints, as JSON, the state of each copy of the player document in DIR, the facts\n"
+               "the game loads from each intact copy, which copy a start loads, and the temporary\n"
+               "files left in DIR. The store's key and IV come from the settings (data/settings.json,\n"
+               "CARMERGE_<KEY>, --set), as for the game.\n",
+               out);
+}
+
+bool Parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return false;
+        const std::string value = argv[++i];
+        if (arg == "--data-dir") {
+            options.dataDir = value;
+        } else if (arg == "--data-root") {
+            options.dataRoot = value;
+        } else if (arg == "--set") {
+            const std::size_t equals = value.find('=');
+            if (equals == 0 || equals == std::string::npos) return false;
+            options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else {
+            return false;
+        }
+    }
+    return !options.dataDir.empty();
+}
+
+// Nesting of a parsed document (an object of scalars is 1).
+int Depth(const Json& value) {
+    if (!value.is_structured()) return 0;
+    int deepest = 0;
+    for (const Json& item : value) deepest = std::max(deepest, Depth(item));
+    return deepest + 1;
+}
+
+// The state of one copy by the store's rules, checked here independently of its load;
+// the document when it is intact.
+std::string Classify(const engine::StoredText& copy, const std::string& storeKey, Json& document) {
+    switch (copy.state) {
+    case engine::StoredText::State::kMissing: return "missing";
+    case engine::StoredText::State::kUnreadable: return "unreadable";
+    case engine::StoredText::State::kTooLarge: return "too-large";
+    case engine::StoredText::State::kFound: break;
+    }
+    if (copy.text.empty()) return "empty";
+    std::string plain;
+    try {
+        plain = AES::DecryptByAES(copy.text, storeKey);
+    } catch (const std::exception&) {
+        return "not-decrypted";
+    }
+    try {
+        document = Json::parse(plain);
+    } catch (const std::exception&) {
+        return "not-json";
+    }
+    if (!document.is_object()) return "not-object";
+    if (Depth(document) > DataHelper::kMaxDepth) return "too-deep";
+    return "intact";
+}
+
+// An amount as the game keeps it, and as one comparable number: log10 of value x 1000^unit.
+Json Amount(double value, int unit) {
+    Json amount = {{"value", value}, {"unit", unit}};
+    amount["log10"] = value > 0 ? std::log10(value) + 3.0 * unit : -1e9;
+    return amount;
+}
+
+// The facts the game loads from the store as it stands (the typed reads, with their
+// defaults for missing or damaged values).
+Json LoadedFacts() {
+    PlayerData::Load();
+    Json facts;
+    facts["coins"] = Amount(PlayerData::Coins, PlayerData::CoinUnit);
+    facts["coca"] = Amount(PlayerData::Coca, PlayerData::CocaUnit);
+    facts["gems"] = PlayerData::Diamonds;
+    facts["level"] = PlayerData::Level;
+    facts["exp"] = PlayerData::Exp;
+    facts["highest_car_level"] = PlayerData::LastLevelUnlocked;
+    const Json& document = DataHelper::GetData();
+    const auto stamp = document.find(PlayerData::KeyTimeOnline);
+    facts["time_online"] = stamp != document.end() && stamp->is_string() ? *stamp : Json();
+    facts["keys"] = document.size();
+    return facts;
+}
+
+// Loads the player through the game's store from the given texts, as a new process
+// would: the facts, or null when the store loaded nothing (an empty document).
+Json LoadFrom(const std::map<std::string, std::string>& texts) {
+    ResetGameState();
+    auto memory = std::make_unique<engine::MemoryStorage>();
+    memory->files = texts;
+    engine::Services::Install(std::move(memory));
+    if (DataHelper::GetData().empty()) return Json();
+    return LoadedFacts();
+}
+
+std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder,
+                                        const std::array<std::string, 3>& names) {
+    std::vector<std::string> left;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string file = entry.path().filename().string();
+        if (!file.ends_with(".tmp")) continue;
+        for (const std::string& name : names) {
+            if (file.starts_with("." + name + ".")) left.push_back(file);
+        }
+    }
+    return left;
+}
+
+int Run(const Options& options) {
+    if (options.dataRoot) engine::SetDataRoot(*options.dataRoot);
+    try {
+        auto settings = std::make_unique<engine::Settings>(engine::Settings::FromFile(engine::Settings::DefaultFile()));
+        for (const auto& [key, value] : options.settings) settings->Set(key, value, "--set");
+        settings->Set("data_dir", options.dataDir.string(), "--data-dir");
+        settings->RequireAsciiText("store_key", 16);
+        settings->RequireAsciiText("store_iv", 16);
+        engine::Services::Install(std::move(settings));
+    } catch (const engine::DataError& error) {
+        std::fprintf(stderr, "store_check: %s\n", error.what());
+        return 3;
+    }
+    // The store's own lines (it logs every copy it reads) would bury the answer.
+    engine::Log().set_level(spdlog::level::off);
+    engine::World world;  // the store's plugin lives on a persistent object
+
+    const std::array<std::string, 3> names = DataHelper::CopyNames();
+    const std::string storeKey = engine::Services::Settings().GetString("store_key");
+    engine::DesktopStorage folder(options.dataDir);
+
+    Json result;
+    result["folder"] = options.dataDir.string();
+    Json copies = Json::array();
+    std::map<std::string, std::string> found;
+    std::optional<Json> firstDocument;
+    bool allEqual = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const engine::StoredText copy = folder.Read(names[i], DataHelper::kMaxCopySize);
+        Json document;
+        Json entry = {{"index", i}, {"name", names[i]}, {"bytes", copy.text.size()}};
+        std::string state = Classify(copy, storeKey, document);
+        if (copy.Found()) found[names[i]] = copy.text;
+        if (state == "intact") {
+            // The game's load of this copy alone must agree with the check above.
+            Json facts = LoadFrom({{names[i], copy.text}});
+            if (facts.is_null() != document.empty() || DataHelper::GetData() != document) {
+                state = "refused-by-store";
+            } else {
+                entry["facts"] = facts;
+            }
+        }
+        entry["state"] = state;
+        if (state == "intact") {
+            if (!firstDocument) firstDocument = document;
+            allEqual = allEqual && document == *firstDocument;
+        } else {
+            allEqual = false;
+        }
+        copies.push_back(std::move(entry));
+    }
+    result["copies"] = std::move(copies);
+    // What a start loads from the copies as they stand together.
+    Json loaded = LoadFrom(found);
+    result["loads"] = loaded.is_null() ? Json() : Json(loaded);
+    result["all_intact_and_equal"] = allEqual;
+    result["temporary_files"] = TemporaryFiles(options.dataDir, names);
+    std::printf("%s\n", result.dump(2).c_str());
+    ResetProcessState();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        Usage(stdout);
+        return 0;
+    }
+    if (!Parse(argc, argv, options)) {
+        Usage(stderr);
+        return 2;
+    }
+    return Run(options);
+}
