@@ -4,9 +4,14 @@
 // copy a start would load and the temporary files a write left behind. Prints one JSON
 // object; exit 0 when it could look, 2 on a bad command line, 3 when the settings are
 // refused. It never writes into the folder.
+//
+// --encrypt and --decrypt turn a text on standard input into a copy's cipher text and
+// back, under the store key and IV of the settings, so a test can write copies of its own.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +35,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 struct Options {
+    enum class Mode { kCheck, kEncrypt, kDecrypt } mode = Mode::kCheck;
     std::filesystem::path dataDir;
     std::optional<std::filesystem::path> dataRoot;
     std::vector<std::pair<std::string, std::string>> settings;
@@ -37,16 +43,22 @@ struct Options {
 
 void Usage(std::FILE* out) {
     std::fputs("usage: store_check --data-dir DIR [--data-root DIR] [--set KEY=VALUE]...\n"
+               "       store_check --encrypt|--decrypt [--data-root DIR] [--set KEY=VALUE]... < TEXT\n"
                "Prints, as JSON, the state of each copy of the player document in DIR, the facts\n"
                "the game loads from each intact copy, which copy a start loads, and the temporary\n"
                "files left in DIR. The store's key and IV come from the settings (data/settings.json,\n"
-               "CARMERGE_<KEY>, --set), as for the game.\n",
+               "CARMERGE_<KEY>, --set), as for the game. --encrypt prints the cipher text of standard\n"
+               "input as the store writes a copy, --decrypt the plain text of a copy on standard input.\n",
                out);
 }
 
 bool Parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--encrypt" || arg == "--decrypt") {
+            options.mode = arg == "--encrypt" ? Options::Mode::kEncrypt : Options::Mode::kDecrypt;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const std::string value = argv[++i];
         if (arg == "--data-dir") {
@@ -61,7 +73,21 @@ bool Parse(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return !options.dataDir.empty();
+    return options.mode != Options::Mode::kCheck || !options.dataDir.empty();
+}
+
+int Transform(Options::Mode mode) {
+    std::string input(std::istreambuf_iterator<char>(std::cin), {});
+    const std::string key = engine::Services::Settings().GetString("store_key");
+    try {
+        const std::string output =
+            mode == Options::Mode::kEncrypt ? AES::EncryptByAES(input, key) : AES::DecryptByAES(input, key);
+        std::fwrite(output.data(), 1, output.size(), stdout);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "store_check: %s\n", error.what());
+        return 1;
+    }
 }
 
 // Nesting of a parsed document (an object of scalars is 1).
@@ -153,7 +179,7 @@ int Run(const Options& options) {
     try {
         auto settings = std::make_unique<engine::Settings>(engine::Settings::FromFile(engine::Settings::DefaultFile()));
         for (const auto& [key, value] : options.settings) settings->Set(key, value, "--set");
-        settings->Set("data_dir", options.dataDir.string(), "--data-dir");
+        if (!options.dataDir.empty()) settings->Set("data_dir", options.dataDir.string(), "--data-dir");
         settings->RequireAsciiText("store_key", 16);
         settings->RequireAsciiText("store_iv", 16);
         engine::Services::Install(std::move(settings));
@@ -161,6 +187,7 @@ int Run(const Options& options) {
         std::fprintf(stderr, "store_check: %s\n", error.what());
         return 3;
     }
+    if (options.mode != Options::Mode::kCheck) return Transform(options.mode);
     // The store's own lines (it logs every copy it reads) would bury the answer.
     engine::Log().set_level(spdlog::level::off);
     engine::World world;  // the store's plugin lives on a persistent object
