@@ -150,13 +150,13 @@ Json LoadedFacts() {
 }
 
 // Loads the player through the game's store from the given texts, as a new process
-// would: the facts, or null when the store loaded nothing (an empty document).
-Json LoadFrom(const std::map<std::string, std::string>& texts) {
+// would; the facts, with the document it loaded in `document`.
+Json LoadFrom(const std::map<std::string, std::string>& texts, Json& document) {
     ResetGameState();
     auto memory = std::make_unique<engine::MemoryStorage>();
     memory->files = texts;
     engine::Services::Install(std::move(memory));
-    if (DataHelper::GetData().empty()) return Json();
+    document = DataHelper::GetData();
     return LoadedFacts();
 }
 
@@ -207,14 +207,20 @@ int Run(const Options& options) {
         Json document;
         Json entry = {{"index", i}, {"name", names[i]}, {"bytes", copy.text.size()}};
         std::string state = Classify(copy, storeKey, document);
-        if (copy.Found()) found[names[i]] = copy.text;
-        if (state == "intact") {
-            // The game's load of this copy alone must agree with the check above.
-            Json facts = LoadFrom({{names[i], copy.text}});
-            if (facts.is_null() != document.empty() || DataHelper::GetData() != document) {
-                state = "refused-by-store";
-            } else {
-                entry["facts"] = facts;
+        if (copy.Found()) {
+            found[names[i]] = copy.text;
+            // The game's load of this copy alone must agree with the check above: the
+            // same document when intact, nothing (an empty one) when not.
+            Json loaded;
+            Json facts = LoadFrom({{names[i], copy.text}}, loaded);
+            if (state == "intact") {
+                if (loaded != document) {
+                    state = "refused-by-store";
+                } else {
+                    entry["facts"] = facts;
+                }
+            } else if (!loaded.empty()) {
+                state = "damaged-but-loaded";
             }
         }
         entry["state"] = state;
@@ -227,9 +233,12 @@ int Run(const Options& options) {
         copies.push_back(std::move(entry));
     }
     result["copies"] = std::move(copies);
-    // What a start loads from the copies as they stand together.
-    Json loaded = LoadFrom(found);
-    result["loads"] = loaded.is_null() ? Json() : Json(loaded);
+    // What a start loads from the copies as they stand together; null when no copy is
+    // intact (a start begins with an empty document).
+    Json loadedDocument;
+    Json loaded = LoadFrom(found, loadedDocument);
+    result["loads"] = firstDocument ? loaded : Json();
+    result["loads_first_intact"] = firstDocument ? loadedDocument == *firstDocument : loadedDocument.empty();
     result["all_intact_and_equal"] = allEqual;
     result["temporary_files"] = TemporaryFiles(options.dataDir, names);
     std::printf("%s\n", result.dump(2).c_str());
