@@ -55,7 +55,10 @@ void FreeCarManager::DisableHud() {
 
 void FreeCarManager::WatchVideo() {
     GameManager* board = GameManager::Instance();
-    if (!board || !board->IsFreeIndexGrid()) {
+    // The last free cell takes only a car that leaves a merge: asked before the video,
+    // so no video is watched for a car that cannot be placed.
+    const bool fits = board && (offered_level > 0 ? board->CanTakeNewCar(offered_level) : board->IsFreeIndexGrid());
+    if (!fits) {
         MessageManagerExtension::ShowMessage(this, ApplicationLanguage::Text_description_no_more_park);
         DisableHud();
         return;

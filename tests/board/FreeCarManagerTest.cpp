@@ -167,6 +167,32 @@ TEST(FreeCarManagerTest, AFullBoardSaysSoAndClosesThePanel) {
     EXPECT_TRUE(scene.Board()->_IsTouchReady);
 }
 
+// The last free cell takes only a car that leaves a merge: a car on offer that would
+// not is refused before the video, not after it.
+TEST(FreeCarManagerTest, AnOfferTheLastFreeCellCannotTakeSaysSoBeforeTheVideo) {
+    ShopScene scene;
+    FreeCarManager* offer = scene.FreeCar();
+    offer->EnableHud();
+    const int offered = offer->OfferedLevel();
+    ASSERT_GT(offered, 0);
+    GameManager* board = scene.Board();
+    int level = 1;
+    for (int row = 0; row < board->_Row; ++row)
+        for (int column = 0; column < board->_Column; ++column) {
+            if (!board->IsUsableCell(column, row) || board->GetFreeCount() == 1) continue;
+            if (level == offered) ++level;
+            scene.game.PlaceCar(level++, row, column);
+        }
+    ASSERT_EQ(board->GetFreeCount(), 1);
+    ASSERT_FALSE(board->CanTakeNewCar(offered));
+
+    offer->WatchVideo();
+    EXPECT_EQ(scene.LastAlert(), ApplicationLanguage::Text_description_no_more_park);
+    EXPECT_FALSE(offer->IsOpen());
+    EXPECT_TRUE(scene.Boxes().empty());
+    EXPECT_EQ(board->GetFreeCount(), 1);
+}
+
 TEST(FreeCarManagerTest, AWatchedVideoDropsAFreeBoxAndClosesAFailedOneChangesNothing) {
     ShopScene scene;
     FreeCarManager* offer = scene.FreeCar();
