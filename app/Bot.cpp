@@ -184,6 +184,12 @@ Move NextMove(GameManager& board) {
     if (bestParked && !board.IsMaxBaseActive()) return {Gesture::ToTrack, bestParked->x, bestParked->y};
     if (bestParked && worstRunning && bestParked->level > worstRunning->level)
         return {Gesture::Tap, worstRunning->x, worstRunning->y};
+    if (board.GetFreeCount() <= 1 && board.transform_delete_house) {
+        const Car* lowestParked = nullptr;
+        for (const Car& car : view.cars)
+            if (!car.running && (!lowestParked || car.level < lowestParked->level)) lowestParked = &car;
+        if (lowestParked) return {Gesture::Trash, lowestParked->x, lowestParked->y};
+    }
     if (board.IsFreeIndexGrid()) return {Gesture::Buy};
     return {};
 }
@@ -194,6 +200,10 @@ void PlayMove(const Move& move, GameManager& board, ScenePointer& pointer) {
         case Gesture::Tap: pointer.Tap(from); break;
         case Gesture::Drag: pointer.Drag(from, board.GetPositionWithIndex(move.toX, move.toY)); break;
         case Gesture::ToTrack: pointer.Drag(from, board.GetPositionStartLine()); break;
+        case Gesture::Trash:
+            if (engine::SpriteRenderer* trash = board.transform_delete_house.get())
+                pointer.Drag(from, trash->transform()->position());
+            break;
         case Gesture::Buy:
         case Gesture::None: break;
     }

@@ -44,8 +44,10 @@ struct RewardsTaken {
 
 // The next board gesture of a steady player: open a box, merge two parked cars of a level
 // (or call a running car back to meet its twin), put the best parked car on a free track
-// place, swap a better parked car for the worst running one, else buy when a cell is free.
-enum class Gesture { None, Tap, Drag, ToTrack, Buy };
+// place, swap a better parked car for the worst running one, sell the lowest parked car
+// when no merge is left and the last free cell is gone or takes only a car that would
+// pair (as the full-parking alert tells a player), else buy when a cell is free.
+enum class Gesture { None, Tap, Drag, ToTrack, Trash, Buy };
 struct Move {
     Gesture gesture = Gesture::None;
     int fromX = 0, fromY = 0, toX = 0, toY = 0;
