@@ -59,7 +59,7 @@ const std::vector<const LayoutSchema*>& Schemas() {
     static const std::vector<const LayoutSchema*> schemas = {
         &UIGameManager::Schema(), &LevelPlayerManager::Schema(), &BoostManager::Schema(),
         &FreeCarManager::Schema(), &WheelLuckyManager::Schema(), &SettingManager::Schema(),
-        &ShopViews::RowSchema(), &LoadingScene::ScreenSchema()};
+        &ShopViews::RowSchema(), &carmerge::LoadingScene::ScreenSchema()};
     return schemas;
 }
 
@@ -131,7 +131,7 @@ const std::vector<DataFile>& Files() {
         {"wheel.json", [](const Path& f) { WheelLuckyData::LoadFile(f); }},
         {"bonus.json", [](const Path& f) { BonusData::LoadFile(f); }},
         {"redeem.json", [](const Path& f) { RedeemManagerData::LoadFile(f); }},
-        {"scene.json", [](const Path& f) { SceneLayout::LoadFile(f); }},
+        {"scene.json", [](const Path& f) { carmerge::SceneLayout::LoadFile(f); }},
         {"lang/flags.json", [](const Path& f) { LanguageIcon::Load(f); }},
         {"sound/register.json",
          [](const Path& f) {
@@ -145,7 +145,8 @@ const std::vector<DataFile>& Files() {
              // A language table beside the real index: a bad table is left out, never fatal.
              static const Path index = fuzz::WriteScratch(
                  "lang/languages.json", R"({"fallback": "en", "languages": [{"code": "en", "name": "English"}]})");
-             engine::Localization languages(index.parent_path());
+             if (f.parent_path() != index.parent_path()) fuzz::Fail("the table is not beside its index");
+             engine::Localization languages(f.parent_path());
              languages.LoadAvailableLanguages();
              if (languages.SetLanguage("en")) languages.GetText("Text_ok");
          }},
