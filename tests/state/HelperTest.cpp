@@ -536,6 +536,20 @@ TEST_F(HelperTimeTest, NeverIsLongPast) {
     EXPECT_EQ(Helper::GetElapsedCalendarDays("01/01/2000"), 8796);
 }
 
+TEST_F(HelperTimeTest, MeasuresStampsCenturiesApart) {
+    // Far more than the clock's nanosecond ticks can span in one subtraction.
+    struct Case {
+        const char* stamp;
+        double days;
+    };
+    const double today = (13 * 3600 + 5 * 60 + 9.75) / 86400;  // the clock: 2024-01-31 13:05:09.75
+    for (const Case& c : std::vector<Case>{{"01/31/1700", 118338 + today}, {"01/01/1678", 126403 + today}}) {
+        SCOPED_TRACE(c.stamp);
+        EXPECT_DOUBLE_EQ(Helper::GetElapsedDays(c.stamp), c.days);
+        EXPECT_DOUBLE_EQ(Helper::GetElapsedSeconds(c.stamp), c.days * 86400);
+    }
+}
+
 TEST_F(HelperTimeTest, CountsCalendarDays) {
     EXPECT_EQ(Helper::GetElapsedCalendarDays("01/31/2024"), 0);
     EXPECT_EQ(Helper::GetElapsedCalendarDays("01/31/2024 00:00:00"), 0);
