@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -114,7 +115,7 @@ std::string_view Trim(std::string_view text) {
 }  // namespace
 
 int Helper::FixUnit(double& value, int& unit) {
-    while (value > kNormalMax && std::isfinite(value)) {
+    while (value > kNormalMax && std::isfinite(value) && unit < std::numeric_limits<int>::max()) {
         value /= kUnitStep;
         ++unit;
     }

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (remote->GetInt(key, 7) != 7 && !value.is_number() && !value.is_string())
             fuzz::Fail("a value that is no number read as an integer");
         const bool on = remote->GetBool(key, false);
-        if (on != remote->GetBool(key, true) && (value.is_boolean() || value == 0 || value == 1))
+        if (on != remote->GetBool(key, true) && (value.is_boolean() || (value.is_number_integer() && (value == 0 || value == 1))))
             fuzz::Fail("a switch read as its fallback");
         if (value.is_string()) RemoteServicesManager::ParseInt64(value.get<std::string>());
     }

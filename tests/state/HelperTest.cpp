@@ -52,6 +52,9 @@ TEST(HelperTest, NormalisesAtTheUnitBoundaries) {
         {{2.5, 3}, {2.5, 3}, {2500, 2}},
         {{0, 3}, {0, 3}, {0, 0}},
         {{0.5, 0}, {0.5, 0}, {0.5, 0}},
+        // a damaged store's unit: raising stops at the largest int instead of wrapping
+        {{5e12, std::numeric_limits<int>::max() - 1}, {5e9, std::numeric_limits<int>::max()},
+         {5e12, std::numeric_limits<int>::max() - 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "input " << c.in);
