@@ -173,7 +173,11 @@ engine::Routine KessaSDK::SyncTime() {
         // Without a server time the difference would make every timestamp near 0; the
         // previous difference is the better guess.
         const std::optional<std::int64_t> server = answer ? answer->Seconds() : std::nullopt;
-        if (!server) {
+        // A time beyond what the clock can hold (about the years 1678 to 2262) is no time
+        // either: the difference, and every timestamp made with it, would overflow.
+        constexpr std::int64_t kClockSeconds =
+            std::chrono::duration_cast<std::chrono::seconds>(engine::IClock::TimePoint::duration::max()).count();
+        if (!server || *server > kClockSeconds || *server < -kClockSeconds) {
             if (self->Offline()) return;
             engine::Log().warn("KessaSDK: no server time, the clock difference stays {}", self->timediff);
             return;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -114,7 +115,7 @@ std::string_view Trim(std::string_view text) {
 }  // namespace
 
 int Helper::FixUnit(double& value, int& unit) {
-    while (value > kNormalMax && std::isfinite(value)) {
+    while (value > kNormalMax && std::isfinite(value) && unit < std::numeric_limits<int>::max()) {
         value /= kUnitStep;
         ++unit;
     }
@@ -282,8 +283,15 @@ Helper::TimePoint Helper::ParseTimeString(std::string_view stamp) {
 }
 
 double Helper::GetElapsedSeconds(std::string_view stamp) {
-    const std::chrono::duration<double> elapsed = GetUtcTime() - ParseTimeString(stamp);
-    return elapsed.count();
+    using namespace std::chrono;
+    // The clock counts nanoseconds in 64 bits, so two moments more than 292 years apart
+    // (a stamp of 1700) overflow when subtracted; whole seconds cannot, the rest is small.
+    const TimePoint now = GetUtcTime();
+    const TimePoint then = ParseTimeString(stamp);
+    const sys_seconds nowSeconds = floor<seconds>(now);
+    const sys_seconds thenSeconds = floor<seconds>(then);
+    const duration<double> rest = (now - nowSeconds) - (then - thenSeconds);
+    return static_cast<double>((nowSeconds - thenSeconds).count()) + rest.count();
 }
 
 double Helper::GetElapsedDays(std::string_view stamp) {

@@ -35,7 +35,8 @@ public:
     Helper() = delete;
 
     // Raises to normal form: while value > 1,000,000, value / 1000 and unit + 1.
-    // Returns the new unit. Stops on a value that is not finite.
+    // Returns the new unit. Stops on a value that is not finite, and at the largest int
+    // unit (a damaged store's), which then keeps the rest of the value.
     static int FixUnit(double& value, int& unit);
     // Lowers to normal form: while value < 1000 and unit > 0, value x 1000 and unit - 1.
     // Returns the new value.

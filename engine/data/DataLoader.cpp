@@ -108,7 +108,8 @@ nlohmann::json LoadJsonFile(const std::filesystem::path& path) {
     if (!in) throw DataError(file, "", "cannot open the file");
     try {
         return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number too large for a double (1e400) is an out_of_range.
         throw DataError(file, "", "malformed JSON: " + WithoutExceptionTag(e.what()));
     }
 }

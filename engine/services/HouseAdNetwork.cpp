@@ -210,7 +210,8 @@ bool HouseAdNetwork::BannerVisible() const {
 
 void HouseAdNetwork::OpenFullScreen(AdFormat format) {
     const int i = Index(format);
-    FullScreen& ad = showing_.emplace();
+    // Built from a temporary: clang takes the nested struct for not default-constructible here.
+    FullScreen& ad = showing_.emplace(FullScreen{});
     ad.format = format;
     ad.creative = std::exchange(slots_[i].creative, nullptr);  // a show spends the ad
     ad.started = now_;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -37,11 +39,18 @@ std::string AccountServiceAddress(const Settings& settings, const std::string& k
 long long RemoteSettingsBase::GetInt(const std::string& key, long long fallback) const {
     const auto it = active_.find(key);
     if (it == active_.end()) return fallback;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<unsigned long long>();
+        if (value > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return fallback;
+        return static_cast<long long>(value);
+    }
     if (it->is_number_integer()) return it->get<long long>();
     if (it->is_number_float()) {
         const double value = it->get<double>();
-        // A whole number written with a fraction (36000.0) still counts.
-        if (value == static_cast<double>(static_cast<long long>(value))) return static_cast<long long>(value);
+        // A whole number written with a fraction (36000.0) still counts. The range is
+        // checked first: converting a double beyond long long is undefined (1e20).
+        constexpr double kLimit = 9223372036854775808.0;  // 2^63
+        if (value >= -kLimit && value < kLimit && value == std::trunc(value)) return static_cast<long long>(value);
         return fallback;
     }
     if (it->is_string()) return IntegerText(it->get<std::string>()).value_or(fallback);

@@ -81,6 +81,15 @@ TEST_F(DataLoaderTest, MalformedJsonNamesTheFileAndThePlace) {
     EXPECT_THAT(error->what(), testing::Not(HasSubstr("[json.exception")));
 }
 
+TEST_F(DataLoaderTest, NumberBeyondADoubleIsMalformedJson) {
+    // The parser's out-of-range error is a DataError like any syntax error.
+    std::filesystem::path path = Write("huge.json", R"({"rows": [1e400]})");
+    auto error = ErrorOf([&] { engine::LoadJsonFile(path); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->File(), path.generic_string());
+    EXPECT_THAT(error->what(), HasSubstr("malformed JSON: "));
+}
+
 TEST(DataContextTest, BuildsFieldPaths) {
     DataContext file("data/units.json");
     EXPECT_EQ(file.Field("_UnitProperties").Index(3).Field("Extension").Path(),

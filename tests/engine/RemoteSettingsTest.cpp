@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,7 +158,9 @@ TEST_F(RemoteSettingsTest, TypedReadsTakeTheirKindAndFallBackOnAnyOther) {
     remote.values = nlohmann::json::parse(R"({
         "int": 36000, "whole_float": 7200.0, "fraction": 1.5, "int_text": "20240314", "bad_text": "12a",
         "big": 9007199254740993, "true": true, "false": false, "one": 1, "zero": 0, "two": 2,
-        "true_text": "true", "zero_text": "0", "yes_text": "yes", "null": null, "list": [1]
+        "true_text": "true", "zero_text": "0", "yes_text": "yes", "null": null, "list": [1],
+        "huge_float": 1e20, "huge_negative_float": -1e300, "huge_unsigned": 18446744073709551614,
+        "largest": 9223372036854775807, "smallest_float": -9223372036854775808.0
     })");
     remote.FetchAndActivate(0, {});
     remote.Poll();
@@ -167,7 +170,11 @@ TEST_F(RemoteSettingsTest, TypedReadsTakeTheirKindAndFallBackOnAnyOther) {
     };
     for (const IntCase& c : std::vector<IntCase>{{"int", 36000}, {"whole_float", 7200}, {"fraction", -1},
                                                  {"int_text", 20240314}, {"bad_text", -1}, {"big", 9007199254740993},
-                                                 {"true", -1}, {"null", -1}, {"list", -1}, {"missing", -1}})
+                                                 {"true", -1}, {"null", -1}, {"list", -1}, {"missing", -1},
+                                                 // beyond long long: the fallback, not a wrapped value
+                                                 {"huge_float", -1}, {"huge_negative_float", -1}, {"huge_unsigned", -1},
+                                                 {"largest", 9223372036854775807LL},
+                                                 {"smallest_float", std::numeric_limits<long long>::min()}})
         EXPECT_EQ(remote.GetInt(c.key, -1), c.expected) << c.key;
     struct BoolCase {
         const char* key;

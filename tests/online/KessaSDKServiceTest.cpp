@@ -198,6 +198,9 @@ TEST_F(KessaSDKServiceTest, TheTimeSyncTakesTheServerClockAndAFailedOneKeepsTheP
         {"a refusal", 200, R"({"code":2002,"msg":"bad signature","data":{"timestamp":"1"}})"},
         {"no timestamp", 200, R"({"code":0,"msg":"ok","data":{}})"},
         {"a timestamp that is no number", 200, R"({"code":0,"msg":"ok","data":{"timestamp":"noon"}})"},
+        // numbers, but beyond any clock: the difference would overflow
+        {"the smallest 64-bit timestamp", 200, R"({"code":0,"msg":"ok","data":{"timestamp":"-9223372036854775808"}})"},
+        {"the largest 64-bit timestamp", 200, R"({"code":0,"msg":"ok","data":{"timestamp":"9223372036854775807"}})"},
     };
     PointAt(peer.Origin());
     for (const Case& c : cases) {

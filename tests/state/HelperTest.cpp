@@ -52,6 +52,9 @@ TEST(HelperTest, NormalisesAtTheUnitBoundaries) {
         {{2.5, 3}, {2.5, 3}, {2500, 2}},
         {{0, 3}, {0, 3}, {0, 0}},
         {{0.5, 0}, {0.5, 0}, {0.5, 0}},
+        // a damaged store's unit: raising stops at the largest int instead of wrapping
+        {{5e12, std::numeric_limits<int>::max() - 1}, {5e9, std::numeric_limits<int>::max()},
+         {5e12, std::numeric_limits<int>::max() - 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "input " << c.in);
@@ -534,6 +537,20 @@ TEST_F(HelperTimeTest, NeverIsLongPast) {
     const double days = 8796 + (13 * 3600 + 5 * 60 + 9.75) / 86400;  // 2000-01-01 to 2024-01-31 13:05:09.75
     EXPECT_DOUBLE_EQ(Helper::GetElapsedDays("01/01/2000"), days);
     EXPECT_EQ(Helper::GetElapsedCalendarDays("01/01/2000"), 8796);
+}
+
+TEST_F(HelperTimeTest, MeasuresStampsCenturiesApart) {
+    // Far more than the clock's nanosecond ticks can span in one subtraction.
+    struct Case {
+        const char* stamp;
+        double days;
+    };
+    const double today = (13 * 3600 + 5 * 60 + 9.75) / 86400;  // the clock: 2024-01-31 13:05:09.75
+    for (const Case& c : std::vector<Case>{{"01/31/1700", 118338 + today}, {"01/01/1678", 126403 + today}}) {
+        SCOPED_TRACE(c.stamp);
+        EXPECT_DOUBLE_EQ(Helper::GetElapsedDays(c.stamp), c.days);
+        EXPECT_DOUBLE_EQ(Helper::GetElapsedSeconds(c.stamp), c.days * 86400);
+    }
 }
 
 TEST_F(HelperTimeTest, CountsCalendarDays) {
