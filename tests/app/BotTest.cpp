@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/ScenePointer.h"
+#include "board/GameManager.h"
+#include "tests/harness/GameHarness.h"
 #include "frame/ProcessState.h"
 #include "state/PlayerData.h"
 #include "tests/helpers/InProcessRun.h"
@@ -298,6 +301,44 @@ TEST(EconomyStallCheckTest, FailsOnlyWhenPlayGoesTooLongWithoutALevelBelowTwenty
         EXPECT_EQ(printed.find("STALL") != std::string::npos, test.exitCode == 1) << printed;
     }
     std::filesystem::remove_all(dir);
+}
+
+// A board with no merge left and its last free cell taken only by a car that would pair:
+// the player sells the lowest parked car, as the full-parking alert asks, instead of
+// pressing a purchase the last cell refuses.
+TEST(BotMoveTest, WithNoMergeLeftAndOneFreeCellTheLowestParkedCarIsSold) {
+    carmerge::testing::GameHarness game;
+    GameManager* board = game.Board();
+    ASSERT_NE(board, nullptr);
+    int level = 3;
+    for (int row = 0; row < board->_Row; ++row)
+        for (int column = 0; column < board->_Column; ++column)
+            if (board->IsUsableCell(column, row) && !game.ItemAt(row, column) && board->GetFreeCount() > 1)
+                game.PlaceCar(level++, row, column);
+    ASSERT_EQ(board->GetFreeCount(), 1);
+    ASSERT_GT(level, 4) << "at least two cars of different levels";
+
+    carmerge::ScenePointer pointer(game.World(), game.Backend());
+    bool sold = false;
+    for (int move = 0; move < 20 && !sold; ++move) {
+        const carmerge::bot::Move next = carmerge::bot::NextMove(*board);
+        ASSERT_NE(next.gesture, carmerge::bot::Gesture::Buy) << "the last free cell refuses a car that leaves no merge";
+        ASSERT_NE(next.gesture, carmerge::bot::Gesture::None);
+        if (next.gesture == carmerge::bot::Gesture::Trash) {
+            const NodeComponent* car = board->GetNodeInGrid(next.fromX, next.fromY);
+            ASSERT_NE(car, nullptr);
+            EXPECT_EQ(car->GetLevel(), 3) << "the lowest car goes";
+            carmerge::bot::PlayMove(next, *board, pointer);
+            game.RunSeconds(0.5);
+            EXPECT_EQ(board->GetFreeCount(), 2);
+            sold = true;
+        } else {
+            carmerge::bot::PlayMove(next, *board, pointer);  // the track is filled first
+            game.RunSeconds(0.5);
+        }
+    }
+    EXPECT_TRUE(sold);
+    EXPECT_EQ(carmerge::bot::NextMove(*board).gesture, carmerge::bot::Gesture::Buy);
 }
 
 }  // namespace
