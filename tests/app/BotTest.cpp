@@ -20,6 +20,7 @@
 #include "tests/harness/GameHarness.h"
 #include "frame/ProcessState.h"
 #include "state/PlayerData.h"
+#include "tests/helpers/CommandWords.h"
 #include "tests/helpers/InProcessRun.h"
 
 namespace {
@@ -64,18 +65,12 @@ double SecondsTo(const std::vector<Row>& rows, const std::string& column, double
     return -1;
 }
 
-bool Parse(std::vector<std::string> words, CommandLineOptions& options, std::string& error) {
-    std::vector<char*> argv;
-    static std::string program = "carmerge";
-    argv.push_back(program.data());
-    for (std::string& word : words) argv.push_back(word.data());
-    return carmerge::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error);
-}
+using carmerge::testing::ParseWords;
 
 TEST(BotOptionsTest, AreReadWithinTheirRangesAndABotRunsHeadless) {
     CommandLineOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"--bot", "idle", "--days", "2.5", "--csv", "/tmp/idle.csv", "--step-ms", "100", "--session-hours",
+    ASSERT_TRUE(ParseWords({"--bot", "idle", "--days", "2.5", "--csv", "/tmp/idle.csv", "--step-ms", "100", "--session-hours",
                        "8"},
                       options, error))
         << error;
@@ -94,7 +89,7 @@ TEST(BotOptionsTest, AreReadWithinTheirRangesAndABotRunsHeadless) {
     };
     for (const auto& [words, named] : refused) {
         CommandLineOptions bad;
-        EXPECT_FALSE(Parse(words, bad, error)) << words[0];
+        EXPECT_FALSE(ParseWords(words, bad, error)) << words[0];
         EXPECT_NE(error.find(named), std::string::npos) << error;
     }
     const std::string usage = carmerge::UsageText();

@@ -15,24 +15,19 @@
 #include "engine/data/DataLoader.h"
 #include "engine/services/Services.h"
 #include "frame/ProcessState.h"
+#include "tests/helpers/CommandWords.h"
 #include "tests/helpers/InProcessRun.h"
 
 namespace {
 
 using carmerge::CommandLineOptions;
 
-bool Parse(std::vector<std::string> words, CommandLineOptions& options, std::string& error) {
-    std::vector<char*> argv;
-    static std::string program = "carmerge";
-    argv.push_back(program.data());
-    for (std::string& word : words) argv.push_back(word.data());
-    return carmerge::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error);
-}
+using carmerge::testing::ParseWords;
 
 TEST(CommandLineTest, ReadsEveryOption) {
     CommandLineOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--seconds", "600", "--every", "0", "--script", "give 1", "--script", "track 0 0",
+    ASSERT_TRUE(ParseWords({"--headless", "--seconds", "600", "--every", "0", "--script", "give 1", "--script", "track 0 0",
                        "--data-dir", "/tmp/store", "--data-root", "/tmp/designer", "--seed", "42",
                        "--set", "store_link=a=b", "--set", "version="},
                       options, error))
@@ -74,7 +69,7 @@ TEST(CommandLineTest, RefusesBadOptionsNamingThem) {
     for (const auto& [words, named] : cases) {
         CommandLineOptions options;
         std::string error;
-        EXPECT_FALSE(Parse(words, options, error)) << words[0];
+        EXPECT_FALSE(ParseWords(words, options, error)) << words[0];
         EXPECT_NE(error.find(named), std::string::npos) << error;
     }
 }
@@ -82,35 +77,35 @@ TEST(CommandLineTest, RefusesBadOptionsNamingThem) {
 TEST(CommandLineTest, StartsAtTheGateUnlessASceneOfTheChainIsNamed) {
     CommandLineOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless"}, options, error)) << error;
+    ASSERT_TRUE(ParseWords({"--headless"}, options, error)) << error;
     EXPECT_EQ(options.scene, "Permission");
     for (const char* scene : {"Permission", "Scene-Init", "Scene-Loading", "Scene-Dev", "Scene-Empty"}) {
         CommandLineOptions named;
-        ASSERT_TRUE(Parse({"--scene", scene}, named, error)) << error;
+        ASSERT_TRUE(ParseWords({"--scene", scene}, named, error)) << error;
         EXPECT_EQ(named.scene, scene);
     }
     for (const char* wrong : {"Scene-Game", "scene-dev", ""}) {
         CommandLineOptions named;
-        EXPECT_FALSE(Parse({"--scene", wrong}, named, error)) << wrong;
+        EXPECT_FALSE(ParseWords({"--scene", wrong}, named, error)) << wrong;
         EXPECT_NE(error.find("'" + std::string(wrong) + "'"), std::string::npos) << error;
         // The message lists the names that would have worked.
         for (const char* scene : {"Permission", "Scene-Init", "Scene-Loading", "Scene-Dev", "Scene-Empty"})
             EXPECT_NE(error.find(scene), std::string::npos) << error;
     }
-    EXPECT_FALSE(Parse({"--scene"}, options, error));
+    EXPECT_FALSE(ParseWords({"--scene"}, options, error));
     EXPECT_NE(error.find("--scene"), std::string::npos) << error;
 }
 
 TEST(CommandLineTest, AcceptsNumbersAtTheEdgesOfTheirRange) {
     CommandLineOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"--seconds", "31536000", "--every", "0.5", "--seed", "4294967295"}, options, error)) << error;
+    ASSERT_TRUE(ParseWords({"--seconds", "31536000", "--every", "0.5", "--seed", "4294967295"}, options, error)) << error;
     EXPECT_EQ(options.seconds, 31536000);
     EXPECT_DOUBLE_EQ(options.every, 0.5);
     EXPECT_EQ(options.seed, 4294967295u);
-    ASSERT_TRUE(Parse({"--seconds", "0", "--seed", "0"}, options, error)) << error;
+    ASSERT_TRUE(ParseWords({"--seconds", "0", "--seed", "0"}, options, error)) << error;
     EXPECT_EQ(options.seconds, 0);
-    EXPECT_FALSE(Parse({"--seconds", "31536000.5"}, options, error));
+    EXPECT_FALSE(ParseWords({"--seconds", "31536000.5"}, options, error));
 }
 
 TEST(ScriptTest, RefusesArgumentsNoCommandCanUse) {
