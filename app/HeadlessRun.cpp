@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Bot.h"
@@ -222,6 +223,26 @@ bool GateLoadsThePlayer(const CommandLineOptions& options) {
     return options.scene == SceneEnums::GetSceneString(SceneEnums::SceneID::ScenePermission);
 }
 
+// The sign-in waits on the account service in real time while the run's clock is
+// simulated and races ahead, so requests in flight keep the wait going; each ends by
+// its own real time-out, and the next one of a sequence starts a frame or two later,
+// hence the few quiet seconds. Past the limit the wait sleeps a little per frame
+// instead of spinning on the network.
+class ReadyWait {
+public:
+    bool StillWorthIt(double elapsed) {
+        if (engine::Services::Http().Pending() > 0) lastPending_ = elapsed;
+        if (elapsed < kReadyLimitSeconds) return true;
+        if (elapsed - lastPending_ > kQuietSeconds) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    }
+
+private:
+    static constexpr double kQuietSeconds = 5;
+    double lastPending_ = -kQuietSeconds - 1;
+};
+
 // The board has started and no loading screen covers it any more.
 bool GameReady() {
     if (!ApplicationManager::IsGameReady) return false;
@@ -313,7 +334,8 @@ int RunHeadless(const CommandLineOptions& options, std::FILE* out, std::FILE* er
         // without a script in the empty scene has nothing to wait for.
         const bool needsBoard =
             !commands.empty() || !options.bot.empty() || options.scene != SceneEnums::GetSceneString(SceneEnums::SceneID::SceneEmpty);
-        while (needsBoard && !GameReady() && !backend.stopRequested() && elapsed < kReadyLimitSeconds)
+        ReadyWait wait;
+        while (needsBoard && !GameReady() && !backend.stopRequested() && wait.StillWorthIt(elapsed))
             backend.RunFrame();
         if (needsBoard && !GameReady() && !backend.stopRequested() && (!commands.empty() || !options.bot.empty())) {
             std::fprintf(err, "carmerge: the game scene was not ready after %.0f simulated seconds (in '%s')\n",

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "app/HeadlessRun.h"
 #include "app/ScriptCommands.h"
 #include "engine/data/DataLoader.h"
@@ -360,6 +365,32 @@ TEST_F(HeadlessRunTest, TheScriptPlaysOnceTheChainHasBroughtTheBoard) {
     options.script = "give 1 1 0";
     ASSERT_EQ(Run(options, out, err), 0) << err;
     EXPECT_LT(out.find("script: give 1 1 0"), out.find("[     1.0 s]")) << out;
+}
+
+// The sign-in waits on a peer in real time while the run's clock races ahead: a
+// service that takes its time must not make the start "not ready".
+TEST_F(HeadlessRunTest, AScriptWaitsForASignInThatTakesRealSeconds) {
+    // A peer that takes connections and never answers: each request ends by its time-out.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(listen(listener, 16), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+
+    CommandLineOptions options;
+    options.every = 0;
+    options.seconds = 1;
+    options.script = "coins 100";
+    options.settings = {{"account_api_host", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port))},
+                        {"http_timeout_seconds", "1"}};
+    std::string out, err;
+    EXPECT_EQ(Run(options, out, err), 0) << err;
+    EXPECT_NE(out.find("script: coins 100"), std::string::npos) << out;
+    close(listener);
 }
 
 TEST_F(HeadlessRunTest, AScriptForASceneWithoutTheBoardStopsTheRunAfterAMinute) {

@@ -2,6 +2,7 @@
 // A headless run of the game inside the test process, as a process of its own would make
 // it: fresh process state, the shipped data files, a store folder the runs share, and
 // what the run printed.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -30,7 +31,9 @@ inline int RunInProcess(CommandLineOptions options, const std::filesystem::path&
     engine::SetDataRoot(std::filesystem::path(CARMERGE_SOURCE_DIR) / "data");
     options.dataDir = storeDir;
     // A configured (unreachable) service: the in-process runs start no service of their own.
-    options.settings.push_back({"account_api_host", "http://127.0.0.1:9"});
+    const bool named = std::any_of(options.settings.begin(), options.settings.end(),
+                                   [](const auto& setting) { return setting.first == "account_api_host"; });
+    if (!named) options.settings.push_back({"account_api_host", "http://127.0.0.1:9"});
     std::FILE* outFile = std::tmpfile();
     std::FILE* errFile = std::tmpfile();
     const int code = RunHeadless(options, outFile, errFile);
