@@ -14,6 +14,11 @@ import json, os, sys
 CARS = dict(profit1=1.0, profit_growth=2.15,      # coins a second on the track
             lap1=4.0, lap_step=0.2,               # seconds a lap
             price1=100.0, price_growth=2.75,      # shop price of the first car of a level
+            # Each step up to level price_knee grows by price_growth, the steps above it by
+            # price_growth_mid, those above price_knee_late by price_growth_late (the profit
+            # growth): the time a new car level takes rises to about 5 h by car level 24,
+            # then stays there up to the last level.
+            price_knee=15, price_growth_mid=3.8, price_knee_late=19, price_growth_late=2.15,
             pc_hi=1.04, pc_lo=1.0,                # price growth per car bought, level 1 .. 30
             upg1=250.0, upg_growth=2.75, upg_coef=1.6, profit_upg=1.25,
             exp1=2, exp_growth=1.45)              # experience of a merge producing level L
@@ -131,12 +136,21 @@ def dump_sections(sections):
     return "{\n" + ",\n".join(parts) + "\n}\n"
 
 
+def price(L):
+    # first-car price of level L: the growth of each step up to L is the one of its band
+    c, v = CARS, CARS['price1']
+    for step in range(2, L + 1):
+        v *= (c['price_growth'] if step <= c['price_knee'] else
+              c['price_growth_mid'] if step <= c['price_knee_late'] else c['price_growth_late'])
+    return v
+
+
 def catalogue():
     c = CARS
     rows = []
     for L in range(1, CAR_LEVELS + 1):
         pps, ppsu = norm(c['profit1'] * c['profit_growth'] ** (L - 1))
-        pr, pru = norm(c['price1'] * c['price_growth'] ** (L - 1))
+        pr, pru = norm(price(L))
         up, upu = norm(c['upg1'] * c['upg_growth'] ** (L - 1))
         pc = c['pc_hi'] - (c['pc_hi'] - c['pc_lo']) * (L - 1) / (CAR_LEVELS - 1.0)
         rows.append({
