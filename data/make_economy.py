@@ -56,9 +56,15 @@ DOLLAR_UNLOCK = [(2, 2, 2.0, 2.3), (3, 3, 2.5, 2.67), (4, 4, 4.5, 4.87), (5, 5, 
 # below the highest car level reached.
 REWARD_FIRST = [[(1, 100)], [(1, 85), (2, 15)], [(1, 50), (2, 35), (3, 15)]]
 REWARD_WINDOW = [(-3, 15), (-2, 35), (-1, 35), (0, 15)]
+# From car level REWARD_LATE_FROM on both windows lie three levels lower: there a car of the
+# highest level is sixteen of the quick-buy's and hours of income, so a box near it outpaid
+# the whole shop.
+REWARD_LATE_FROM = 16
+REWARD_WINDOW_LATE = [(-6, 15), (-5, 35), (-4, 35), (-3, 15)]
 # Free boxes (a video when quick-buy cannot be paid): a little below the reward boxes.
 FREE_FIRST = [[(1, 100)], [(1, 100)], [(1, 100)], [(1, 75), (2, 25)]]
 FREE_WINDOW = [(-4, 30), (-3, 45), (-2, 25)]
+FREE_WINDOW_LATE = [(-7, 30), (-6, 45), (-5, 25)]
 
 # ---- equipment (equipment.json) --------------------------------------------------------
 EQUIPMENT = [
@@ -216,17 +222,18 @@ def levelup():
                           ("DollarBonusUnlock", ("_Ranges", ranges(DOLLAR_UNLOCK)))])
 
 
-def odds(first, window):
+def odds(first, window, late_from=None, late=None):
     rows = []
     for L in range(1, CAR_LEVELS + 1):
-        pairs = first[L - 1] if L <= len(first) else [(L + d, p) for d, p in window]
+        w = late if late_from is not None and L >= late_from else window
+        pairs = first[L - 1] if L <= len(first) else [(L + d, p) for d, p in w]
         rows.append({"Level": L, "Details": [{"ItemLevel": i, "Percent": p} for i, p in pairs]})
     return rows
 
 
 def rewards():
-    return dump_sections([("RandomReward", ("_RewardProperties", odds(REWARD_FIRST, REWARD_WINDOW))),
-                          ("RandomTouchBox", ("_RewardProperties", odds(FREE_FIRST, FREE_WINDOW)))])
+    return dump_sections([("RandomReward", ("_RewardProperties", odds(REWARD_FIRST, REWARD_WINDOW, REWARD_LATE_FROM, REWARD_WINDOW_LATE))),
+                          ("RandomTouchBox", ("_RewardProperties", odds(FREE_FIRST, FREE_WINDOW, REWARD_LATE_FROM, FREE_WINDOW_LATE)))])
 
 
 def equipment():
