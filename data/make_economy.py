@@ -20,7 +20,7 @@ CARS = dict(profit1=1.0, profit_growth=2.15,      # coins a second on the track
             # then stays there up to the last level.
             price_knee=15, price_growth_mid=3.8, price_knee_late=19, price_growth_late=2.15,
             pc_hi=1.04, pc_lo=1.0,                # price growth per car bought, level 1 .. 30
-            upg1=250.0, upg_growth=2.75, upg_coef=1.6, profit_upg=1.25,
+            upg_share=2.5, upg_coef=1.6, profit_upg=1.25,   # first upgrade: 2.5 x the price
             exp1=2, exp_growth=1.45)              # experience of a merge producing level L
 CAR_LEVELS = 30
 # The quick-buy sells at least this many levels below the highest car reached (the
@@ -157,7 +157,7 @@ def catalogue():
     for L in range(1, CAR_LEVELS + 1):
         pps, ppsu = norm(c['profit1'] * c['profit_growth'] ** (L - 1))
         pr, pru = norm(price(L))
-        up, upu = norm(c['upg1'] * c['upg_growth'] ** (L - 1))
+        up, upu = norm(c['upg_share'] * price(L))
         pc = c['pc_hi'] - (c['pc_hi'] - c['pc_lo']) * (L - 1) / (CAR_LEVELS - 1.0)
         rows.append({
             "Name": NAMES[L - 1], "CurrencyId": 2, "Level": L,
@@ -222,10 +222,10 @@ def levelup():
                           ("DollarBonusUnlock", ("_Ranges", ranges(DOLLAR_UNLOCK)))])
 
 
-def odds(first, window, late_from=None, late=None):
+def odds(first, window, late_from, late):
     rows = []
     for L in range(1, CAR_LEVELS + 1):
-        w = late if late_from is not None and L >= late_from else window
+        w = late if L >= late_from else window
         pairs = first[L - 1] if L <= len(first) else [(L + d, p) for d, p in w]
         rows.append({"Level": L, "Details": [{"ItemLevel": i, "Percent": p} for i, p in pairs]})
     return rows
