@@ -16,9 +16,9 @@ CARS = dict(profit1=1.0, profit_growth=2.15,      # coins a second on the track
             price1=100.0, price_growth=2.75,      # shop price of the first car of a level
             # Each step up to level price_knee grows by price_growth, the steps above it by
             # price_growth_mid, those above price_knee_late by price_growth_late (the profit
-            # growth): the time a new car level takes rises to about 5 h by car level 24,
+            # growth): the time a new car level takes rises to about 4 h by car level 22,
             # then stays there up to the last level.
-            price_knee=15, price_growth_mid=3.8, price_knee_late=19, price_growth_late=2.15,
+            price_knee=12, price_growth_mid=3.8, price_knee_late=17, price_growth_late=2.15,
             pc_hi=1.04, pc_lo=1.0,                # price growth per car bought, level 1 .. 30
             upg_share=2.5, upg_coef=1.6, profit_upg=1.25,   # first upgrade: 2.5 x the price
             exp1=2, exp_growth=1.45)              # experience of a merge producing level L
