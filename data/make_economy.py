@@ -14,8 +14,13 @@ import json, os, sys
 CARS = dict(profit1=1.0, profit_growth=2.15,      # coins a second on the track
             lap1=4.0, lap_step=0.2,               # seconds a lap
             price1=100.0, price_growth=2.75,      # shop price of the first car of a level
+            # Each step up to level price_knee grows by price_growth, the steps above it by
+            # price_growth_mid, those above price_knee_late by price_growth_late (the profit
+            # growth): the time a new car level takes rises to about 4 h by car level 22,
+            # then stays there up to the last level.
+            price_knee=12, price_growth_mid=3.8, price_knee_late=17, price_growth_late=2.15,
             pc_hi=1.04, pc_lo=1.0,                # price growth per car bought, level 1 .. 30
-            upg1=250.0, upg_growth=2.75, upg_coef=1.6, profit_upg=1.25,
+            upg_share=2.5, upg_coef=1.6, profit_upg=1.25,   # first upgrade: 2.5 x the price
             exp1=2, exp_growth=1.45)              # experience of a merge producing level L
 CAR_LEVELS = 30
 # The quick-buy sells at least this many levels below the highest car reached (the
@@ -51,9 +56,15 @@ DOLLAR_UNLOCK = [(2, 2, 2.0, 2.3), (3, 3, 2.5, 2.67), (4, 4, 4.5, 4.87), (5, 5, 
 # below the highest car level reached.
 REWARD_FIRST = [[(1, 100)], [(1, 85), (2, 15)], [(1, 50), (2, 35), (3, 15)]]
 REWARD_WINDOW = [(-3, 15), (-2, 35), (-1, 35), (0, 15)]
+# From car level REWARD_LATE_FROM on both windows lie three levels lower: there a car of the
+# highest level is sixteen of the quick-buy's and hours of income, so a box near it outpaid
+# the whole shop.
+REWARD_LATE_FROM = 16
+REWARD_WINDOW_LATE = [(-6, 15), (-5, 35), (-4, 35), (-3, 15)]
 # Free boxes (a video when quick-buy cannot be paid): a little below the reward boxes.
 FREE_FIRST = [[(1, 100)], [(1, 100)], [(1, 100)], [(1, 75), (2, 25)]]
 FREE_WINDOW = [(-4, 30), (-3, 45), (-2, 25)]
+FREE_WINDOW_LATE = [(-7, 30), (-6, 45), (-5, 25)]
 
 # ---- equipment (equipment.json) --------------------------------------------------------
 EQUIPMENT = [
@@ -131,13 +142,22 @@ def dump_sections(sections):
     return "{\n" + ",\n".join(parts) + "\n}\n"
 
 
+def price(L):
+    # first-car price of level L: the growth of each step up to L is the one of its band
+    c, v = CARS, CARS['price1']
+    for step in range(2, L + 1):
+        v *= (c['price_growth'] if step <= c['price_knee'] else
+              c['price_growth_mid'] if step <= c['price_knee_late'] else c['price_growth_late'])
+    return v
+
+
 def catalogue():
     c = CARS
     rows = []
     for L in range(1, CAR_LEVELS + 1):
         pps, ppsu = norm(c['profit1'] * c['profit_growth'] ** (L - 1))
-        pr, pru = norm(c['price1'] * c['price_growth'] ** (L - 1))
-        up, upu = norm(c['upg1'] * c['upg_growth'] ** (L - 1))
+        pr, pru = norm(price(L))
+        up, upu = norm(c['upg_share'] * price(L))
         pc = c['pc_hi'] - (c['pc_hi'] - c['pc_lo']) * (L - 1) / (CAR_LEVELS - 1.0)
         rows.append({
             "Name": NAMES[L - 1], "CurrencyId": 2, "Level": L,
@@ -202,17 +222,18 @@ def levelup():
                           ("DollarBonusUnlock", ("_Ranges", ranges(DOLLAR_UNLOCK)))])
 
 
-def odds(first, window):
+def odds(first, window, late_from, late):
     rows = []
     for L in range(1, CAR_LEVELS + 1):
-        pairs = first[L - 1] if L <= len(first) else [(L + d, p) for d, p in window]
+        w = late if L >= late_from else window
+        pairs = first[L - 1] if L <= len(first) else [(L + d, p) for d, p in w]
         rows.append({"Level": L, "Details": [{"ItemLevel": i, "Percent": p} for i, p in pairs]})
     return rows
 
 
 def rewards():
-    return dump_sections([("RandomReward", ("_RewardProperties", odds(REWARD_FIRST, REWARD_WINDOW))),
-                          ("RandomTouchBox", ("_RewardProperties", odds(FREE_FIRST, FREE_WINDOW)))])
+    return dump_sections([("RandomReward", ("_RewardProperties", odds(REWARD_FIRST, REWARD_WINDOW, REWARD_LATE_FROM, REWARD_WINDOW_LATE))),
+                          ("RandomTouchBox", ("_RewardProperties", odds(FREE_FIRST, FREE_WINDOW, REWARD_LATE_FROM, FREE_WINDOW_LATE)))])
 
 
 def equipment():
