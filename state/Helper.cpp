@@ -90,29 +90,37 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-int DigitCount(std::uint64_t n) {
+[[gnu::always_inline]] inline int DigitCount(std::uint64_t n) {
     // bit_width x log10(2), then one correction.
     const int guess = (std::bit_width(n | 1) * 1233) >> 12;
     return guess + 1 - (n < kPowersOfTen[guess] ? 1 : 0);
 }
 
-// The digits of n, written backwards so they end at `end`.
-void WriteDigitsBefore(char* end, std::uint64_t n) {
-    while (n >= 100) {
+// The digits of n, written backwards so they end at `end`; two at a time, in 32 bits
+// once they fit (a 32-bit division by 100 is a short multiply).
+[[gnu::always_inline]] inline void WriteDigitsBefore(char* end, std::uint64_t n) {
+    while (n > std::numeric_limits<std::uint32_t>::max()) {
         end -= 2;
         std::memcpy(end, kDigitPairs + 2 * (n % 100), 2);
         n /= 100;
     }
-    if (n >= 10) {
-        std::memcpy(end - 2, kDigitPairs + 2 * n, 2);
+    auto small = static_cast<std::uint32_t>(n);
+    while (small >= 100) {
+        const std::uint32_t rest = small / 100;
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (small - rest * 100), 2);
+        small = rest;
+    }
+    if (small >= 10) {
+        std::memcpy(end - 2, kDigitPairs + 2 * small, 2);
     } else {
-        end[-1] = static_cast<char>('0' + n);
+        end[-1] = static_cast<char>('0' + small);
     }
 }
 
 // Copies up to 16 characters with fixed-size moves; a call to memcpy costs more than
 // the whole amount text. Longer ones go through memcpy.
-void CopyShort(char* to, const char* from, std::size_t count) {
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t count) {
     if (count >= 8 && count <= 16) {
         std::memcpy(to, from, 8);
         std::memcpy(to + count - 8, from + count - 8, 8);
@@ -173,7 +181,8 @@ bool ScaledDigits(double value, int decimals, std::uint64_t& digits) {
 }
 
 // Huge or not finite values, or many places: fmt prints them exactly.
-std::string FormattedText(bool cash, const std::string* suffix, double value, int decimals) {
+[[gnu::noinline]] std::string FormattedText(bool cash, const std::string* suffix, double value,
+                                           int decimals) {
     std::string text = cash ? "$" : "";
     fmt::format_to(std::back_inserter(text), "{:.{}f}", value, decimals);
     if (suffix) text += *suffix;
@@ -183,8 +192,8 @@ std::string FormattedText(bool cash, const std::string* suffix, double value, in
 // The usual amounts, written in place into the text they return. One text, so it is
 // returned without a copy; and nothing reads back what was just written byte by byte
 // with wider loads (a copy out of a stack buffer did, and stalled on every call).
-std::string ShortText(bool cash, const std::string* suffix, bool negative, std::uint64_t digits,
-                      int decimals) {
+template <bool cash>
+std::string ShortText(const std::string* suffix, bool negative, std::uint64_t digits, int decimals) {
     const int count = DigitCount(digits);
     const int wholeDigits = count > decimals ? count - decimals : 1;
     const std::size_t numberSize = (cash ? 1 : 0) + (negative ? 1 : 0) +
@@ -207,19 +216,67 @@ std::string ShortText(bool cash, const std::string* suffix, bool negative, std::
     if (decimals > 0) *--place = '.';
     WriteDigitsBefore(place, digits);
     if (suffixSize > 0) CopyShort(first + numberSize, suffix->data(), suffixSize);
-    text.resize(size);
+    text.erase(size);  // sets the length in place; resize() is a library call
+    return text;
+}
+
+// Eight decimal digits of n < 10^8 as characters, the first in the lowest byte: the two
+// halves, their pairs and their digits split in parallel lanes of one register.
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint32_t n) {
+    std::uint64_t lanes = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+    const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007F;  // / 100 below 10^4
+    lanes = hundreds | ((lanes - hundreds * 100) << 16);
+    const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000F;  // / 10 below 100
+    lanes = tens | ((lanes - tens * 10) << 8);
+    return lanes | 0x3030303030303030;
+}
+
+// The coin counter's case, a whole number below 10^8: a shorter way to the same text as
+// ShortText.
+template <bool cash>
+std::string WholeText(const std::string* suffix, std::uint32_t number) {
+    const int count = DigitCount(number);
+    const std::size_t numberSize = (cash ? 1 : 0) + static_cast<std::size_t>(count);
+    const std::size_t suffixSize = suffix ? suffix->size() : 0;
+    const std::size_t size = numberSize + suffixSize;
+    std::string text(kInPlaceText, '\0');
+    if (size > kInPlaceText) text.resize(size);
+    char* const first = text.data();
+    if (cash) first[0] = '$';
+    // All eight digits in one store, the leading zeros shifted out; what lands past the
+    // number (within the 16 bytes of the in-place text) is overwritten or cut below.
+    const std::uint64_t digits = EightDigits(number) >> (8 * (8 - count));
+    std::memcpy(first + (cash ? 1 : 0), &digits, 8);
+    if (suffixSize > 0) CopyShort(first + numberSize, suffix->data(), suffixSize);
+    text.erase(size);  // sets the length in place; resize() is a library call
     return text;
 }
 
 // The cash sign, the value with `decimals` places (exact halves to the even neighbour,
 // as fmt's "{:.Nf}" prints it) and the unit's suffix.
-std::string AmountText(bool cash, const Unit& units, double value, int unit, int decimals) {
-    decimals = std::max(decimals, 0);
+template <bool cash>
+std::string AmountText(const Unit& units, double value, int unit, int decimals) {
     const std::string* suffix = unit > 0 ? &units.GetExtensionWithIndex(unit - 1) : nullptr;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    // From 1 up to 2^32 (not negative, not NaN) with no places: m x 2^-shift, rounded.
+    constexpr std::uint64_t kOne = 0x3ff0000000000000;   // 1.0
+    constexpr std::uint64_t kWholeEnd = 0x41f0000000000000;  // 2^32
+    if (decimals <= 0 && bits - kOne < kWholeEnd - kOne) {
+        const int shift = 1075 - static_cast<int>(bits >> 52);  // 21 to 52
+        const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const std::uint64_t whole = mantissa >> shift;
+        const std::uint64_t rest = mantissa & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        const std::uint64_t rounded = whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+        if (rounded < 100000000) {
+            return WholeText<cash>(suffix, static_cast<std::uint32_t>(rounded));
+        }
+    }
+    decimals = std::max(decimals, 0);
     std::uint64_t digits = 0;
     if (!ScaledDigits(value, decimals, digits)) return FormattedText(cash, suffix, value, decimals);
     // fmt keeps the sign of -0 and of what rounds to 0.
-    return ShortText(cash, suffix, std::signbit(value), digits, decimals);
+    return ShortText<cash>(suffix, std::signbit(value), digits, decimals);
 }
 
 std::string_view Trim(std::string_view text) {
@@ -314,11 +371,11 @@ void Helper::GetRealExchangeCoins(double& coins, int& unit, double exchange, int
 }
 
 std::string Helper::AppendAmount(const Unit& units, double value, int unit, int decimals) {
-    return AmountText(false, units, value, unit, decimals);
+    return AmountText<false>(units, value, unit, decimals);
 }
 
 std::string Helper::AppendCashAmount(const Unit& units, double value, int unit, int decimals) {
-    return AmountText(true, units, value, unit, decimals);
+    return AmountText<true>(units, value, unit, decimals);
 }
 
 std::string Helper::ConvertToTime(double time) {
