@@ -243,10 +243,14 @@ std::string WholeText(const std::string* suffix, std::uint32_t number) {
     if (size > kInPlaceText) text.resize(size);
     char* const first = text.data();
     if (cash) first[0] = '$';
-    // All eight digits in one store, the leading zeros shifted out; what lands past the
-    // number (within the 16 bytes of the in-place text) is overwritten or cut below.
-    const std::uint64_t digits = EightDigits(number) >> (8 * (8 - count));
-    std::memcpy(first + (cash ? 1 : 0), &digits, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        // All eight digits in one store, the leading zeros shifted out; what lands past
+        // the number (within the text's 16 bytes) is overwritten or cut below.
+        const std::uint64_t digits = EightDigits(number) >> (8 * (8 - count));
+        std::memcpy(first + (cash ? 1 : 0), &digits, 8);
+    } else {
+        WriteDigitsBefore(first + numberSize, number);
+    }
     if (suffixSize > 0) CopyShort(first + numberSize, suffix->data(), suffixSize);
     text.erase(size);  // sets the length in place; resize() is a library call
     return text;
@@ -259,15 +263,17 @@ std::string AmountText(const Unit& units, double value, int unit, int decimals) 
     const std::string* suffix = unit > 0 ? &units.GetExtensionWithIndex(unit - 1) : nullptr;
     const auto bits = std::bit_cast<std::uint64_t>(value);
     // From 1 up to 2^32 (not negative, not NaN) with no places: m x 2^-shift, rounded.
-    constexpr std::uint64_t kOne = 0x3ff0000000000000;   // 1.0
+    constexpr std::uint64_t kOne = 0x3ff0000000000000;       // 1.0
     constexpr std::uint64_t kWholeEnd = 0x41f0000000000000;  // 2^32
     if (decimals <= 0 && bits - kOne < kWholeEnd - kOne) {
         const int shift = 1075 - static_cast<int>(bits >> 52);  // 21 to 52
-        const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const std::uint64_t mantissa =
+            (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
         const std::uint64_t whole = mantissa >> shift;
         const std::uint64_t rest = mantissa & ((std::uint64_t{1} << shift) - 1);
         const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        const std::uint64_t rounded = whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+        const std::uint64_t rounded =
+            whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
         if (rounded < 100000000) {
             return WholeText<cash>(suffix, static_cast<std::uint32_t>(rounded));
         }

@@ -436,9 +436,9 @@ TEST(HelperTest, AmountTextsAreTheSameAsBeforeAtRoundingEdges) {
     auto below = [&](std::uint64_t limit) {
         return std::uniform_int_distribution<std::uint64_t>(0, limit - 1)(random);
     };
-    const int units_[] = {-5, 0, 1, 2, 3, 4, 5, 1000, std::numeric_limits<int>::max(),
+    const int unitChoices[] = {-5, 0, 1, 2, 3, 4, 5, 1000, std::numeric_limits<int>::max(),
                           std::numeric_limits<int>::min()};
-    auto anyUnit = [&] { return units_[below(std::size(units_))]; };
+    auto anyUnit = [&] { return unitChoices[below(std::size(unitChoices))]; };
 
     for (int decimals = 0; decimals <= 20; ++decimals) {
         const double scale = std::pow(10.0, decimals);
