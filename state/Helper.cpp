@@ -181,8 +181,7 @@ bool ScaledDigits(double value, int decimals, std::uint64_t& digits) {
 }
 
 // Huge or not finite values, or many places: fmt prints them exactly.
-[[gnu::noinline]] std::string FormattedText(bool cash, const std::string* suffix, double value,
-                                           int decimals) {
+std::string FormattedText(bool cash, const std::string* suffix, double value, int decimals) {
     std::string text = cash ? "$" : "";
     fmt::format_to(std::back_inserter(text), "{:.{}f}", value, decimals);
     if (suffix) text += *suffix;
@@ -218,6 +217,15 @@ std::string ShortText(const std::string* suffix, bool negative, std::uint64_t di
     if (suffixSize > 0) CopyShort(first + numberSize, suffix->data(), suffixSize);
     text.erase(size);  // sets the length in place; resize() is a library call
     return text;
+}
+
+// Any other value. Out of line, so the coin counter's path keeps few registers.
+template <bool cash>
+[[gnu::noinline]] std::string PlacesText(const std::string* suffix, double value, int decimals) {
+    std::uint64_t digits = 0;
+    if (!ScaledDigits(value, decimals, digits)) return FormattedText(cash, suffix, value, decimals);
+    // fmt keeps the sign of -0 and of what rounds to 0.
+    return ShortText<cash>(suffix, std::signbit(value), digits, decimals);
 }
 
 // Eight decimal digits of n < 10^8 as characters, the first in the lowest byte: the two
@@ -278,11 +286,7 @@ std::string AmountText(const Unit& units, double value, int unit, int decimals) 
             return WholeText<cash>(suffix, static_cast<std::uint32_t>(rounded));
         }
     }
-    decimals = std::max(decimals, 0);
-    std::uint64_t digits = 0;
-    if (!ScaledDigits(value, decimals, digits)) return FormattedText(cash, suffix, value, decimals);
-    // fmt keeps the sign of -0 and of what rounds to 0.
-    return ShortText<cash>(suffix, std::signbit(value), digits, decimals);
+    return PlacesText<cash>(suffix, value, std::max(decimals, 0));
 }
 
 std::string_view Trim(std::string_view text) {
