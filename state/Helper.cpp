@@ -118,19 +118,19 @@ constexpr char kDigitPairs[] =
     }
 }
 
-// Copies up to 16 characters with fixed-size moves; a call to memcpy costs more than
-// the whole amount text. Longer ones go through memcpy.
+// Copies a few characters with fixed-size moves, the unit suffixes' one to three first;
+// a call to memcpy costs more than the whole amount text.
 [[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t count) {
-    if (count >= 8 && count <= 16) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + count - 8, from + count - 8, 8);
-    } else if (count >= 4 && count < 8) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + count - 4, from + count - 4, 4);
-    } else if (count > 0 && count < 4) {
+    if (count - 1 < 3) {
         to[0] = from[0];
         to[count / 2] = from[count / 2];
         to[count - 1] = from[count - 1];
+    } else if (count - 4 < 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count - 8 < 9) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
     } else if (count > 16) {
         std::memcpy(to, from, count);
     }
@@ -269,19 +269,14 @@ std::string WholeText(const std::string* suffix, std::uint32_t number) {
 template <bool cash>
 std::string AmountText(const Unit& units, double value, int unit, int decimals) {
     const std::string* suffix = unit > 0 ? &units.GetExtensionWithIndex(unit - 1) : nullptr;
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    // From 1 up to 2^32 (not negative, not NaN) with no places: m x 2^-shift, rounded.
-    constexpr std::uint64_t kOne = 0x3ff0000000000000;       // 1.0
-    constexpr std::uint64_t kWholeEnd = 0x41f0000000000000;  // 2^32
-    if (decimals <= 0 && bits - kOne < kWholeEnd - kOne) {
-        const int shift = 1075 - static_cast<int>(bits >> 52);  // 21 to 52
-        const std::uint64_t mantissa =
-            (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-        const std::uint64_t whole = mantissa >> shift;
-        const std::uint64_t rest = mantissa & ((std::uint64_t{1} << shift) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        const std::uint64_t rounded =
-            whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+    // From 1 up to 2^32 (not negative, not NaN) with no places: the whole part and the
+    // fraction are exact (the subtraction loses nothing), so halves are seen exactly and
+    // go to the even neighbour whatever the rounding mode.
+    if (decimals <= 0 && value >= 1.0 && value < 4294967296.0) {
+        const auto whole = static_cast<std::uint32_t>(value);
+        const double fraction = value - static_cast<double>(whole);
+        const std::uint64_t rounded = std::uint64_t{whole} +
+                                      ((fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0)) ? 1 : 0);
         if (rounded < 100000000) {
             return WholeText<cash>(suffix, static_cast<std::uint32_t>(rounded));
         }
