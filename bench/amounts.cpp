@@ -1,6 +1,10 @@
 // Cost of the amount rules that run every lap, tap and HUD refresh.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -116,6 +120,144 @@ void BM_Multiply(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Multiply);
+
+// The batch rows: each operation over 1024 operand pairs, one result stored per pair,
+// time per operation reported. A single-pair row is bounded by its harness (a reload and
+// a clobber every iteration, about 1 ns); over a batch the operations overlap as they do
+// in a loop over many amounts, and bench/break_infinity/compare.js times the same loop.
+constexpr std::size_t kBatchSize = 1024;
+
+struct Amount {
+    double value;
+    int unit;
+};
+
+// mulberry32. compare.js repeats it step for step (32-bit wrap-around arithmetic, the
+// same double operations), so both sides draw the same operand pairs from the same seed.
+class Draw {
+public:
+    explicit Draw(std::uint32_t seed) : state_(seed) {}
+
+    std::uint32_t Next() {
+        state_ += 0x6D2B79F5u;
+        std::uint32_t t = state_;
+        t = (t ^ (t >> 15)) * (t | 1u);
+        t = (t + (t ^ (t >> 7)) * (t | 61u)) ^ t;
+        return t ^ (t >> 14);
+    }
+    // In [low, high).
+    double Value(double low, double high) { return low + Next() / 4294967296.0 * (high - low); }
+    // In [low, high).
+    int Unit(int low, int high) { return low + static_cast<int>(Next() % static_cast<std::uint32_t>(high - low)); }
+
+private:
+    std::uint32_t state_;
+};
+
+// How a batch's pairs are drawn: the first amount's unit in [unitLow, unitHigh), the
+// second's `apart` units above it, both values in [1000, 1000000) (normal amounts).
+struct PairShape {
+    std::uint32_t seed;
+    int unitLow;
+    int unitHigh;
+    int apart;
+};
+
+struct Pairs {
+    std::vector<Amount> first;
+    std::vector<Amount> second;
+    double checksum = 0;  // reported, so compare.js can tell it drew the same pairs
+};
+
+Pairs DrawPairs(const PairShape& shape) {
+    Draw draw(shape.seed);
+    Pairs pairs;
+    for (std::size_t i = 0; i < kBatchSize; ++i) {
+        const int unit = draw.Unit(shape.unitLow, shape.unitHigh);
+        const double value = draw.Value(1000, 1000000);
+        const double other = draw.Value(1000, 1000000);
+        pairs.first.push_back({value, unit});
+        pairs.second.push_back({other, unit + shape.apart});
+        pairs.checksum += value + other + unit;
+    }
+    return pairs;
+}
+
+// Runs `operation` (first, second, result slot) over every pair each iteration.
+template <typename Result, typename Operation>
+void RunOnBatch(benchmark::State& state, const PairShape& shape, Operation operation) {
+    const Pairs pairs = DrawPairs(shape);
+    const auto results = std::make_unique<Result[]>(kBatchSize);  // not vector<bool>'s bits
+    benchmark::DoNotOptimize(results.get());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kBatchSize; ++i) operation(pairs.first[i], pairs.second[i], results[i]);
+        benchmark::ClobberMemory();
+    }
+    state.counters["batch"] = static_cast<double>(kBatchSize);
+    state.counters["checksum"] = pairs.checksum;
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBatchSize));
+}
+
+constexpr auto AddPair = [](const Amount& a, const Amount& b, Amount& sum) {
+    sum = a;
+    Helper::AddValue(sum.value, sum.unit, b.value, b.unit);
+};
+
+// The shapes; compare.js lists the same seeds and ranges.
+constexpr PairShape kOneUnitApart{1, 3, 30, -1};
+constexpr PairShape kSameUnit{2, 3, 30, 0};
+constexpr PairShape kFarApart{3, 25, 60, -20};
+constexpr PairShape kFarApartLargerAddend{4, 5, 40, 20};
+constexpr PairShape kMinus{5, 4, 30, -1};
+constexpr PairShape kCompare{6, 3, 30, 0};
+constexpr PairShape kMultiply{7, 0, 30, 0};
+constexpr PairShape kFormat{8, 1, 30, 0};
+
+void BM_BatchAddValueOneUnitApart(benchmark::State& state) {
+    RunOnBatch<Amount>(state, kOneUnitApart, AddPair);
+}
+BENCHMARK(BM_BatchAddValueOneUnitApart);
+
+void BM_BatchAddValueSameUnit(benchmark::State& state) { RunOnBatch<Amount>(state, kSameUnit, AddPair); }
+BENCHMARK(BM_BatchAddValueSameUnit);
+
+void BM_BatchAddValueFarApart(benchmark::State& state) { RunOnBatch<Amount>(state, kFarApart, AddPair); }
+BENCHMARK(BM_BatchAddValueFarApart);
+
+void BM_BatchAddValueFarApartLargerAddend(benchmark::State& state) {
+    RunOnBatch<Amount>(state, kFarApartLargerAddend, AddPair);
+}
+BENCHMARK(BM_BatchAddValueFarApartLargerAddend);
+
+void BM_BatchMinusValue(benchmark::State& state) {
+    RunOnBatch<Amount>(state, kMinus, [](const Amount& a, const Amount& b, Amount& difference) {
+        Helper::MinusValue(a.value, a.unit, b.value, b.unit, difference.value, difference.unit);
+    });
+}
+BENCHMARK(BM_BatchMinusValue);
+
+void BM_BatchIsSmaller(benchmark::State& state) {
+    RunOnBatch<bool>(state, kCompare, [](const Amount& a, const Amount& b, bool& smaller) {
+        smaller = Helper::IsSmaller(a.value, a.unit, b.value, b.unit);
+    });
+}
+BENCHMARK(BM_BatchIsSmaller);
+
+void BM_BatchMultiply(benchmark::State& state) {
+    RunOnBatch<Amount>(state, kMultiply, [](const Amount& a, const Amount& b, Amount& product) {
+        Helper::GetRealExchangeCoins(product.value, product.unit, a.value, a.unit, b.value, b.unit);
+    });
+}
+BENCHMARK(BM_BatchMultiply);
+
+// The coin counter text of each first amount.
+void BM_BatchAppendCashAmount(benchmark::State& state) {
+    const Unit& units = Units();
+    RunOnBatch<std::string>(state, kFormat, [&units](const Amount& a, const Amount&, std::string& text) {
+        text = Helper::AppendCashAmount(units, a.value, a.unit);
+    });
+}
+BENCHMARK(BM_BatchAppendCashAmount);
 
 // A price taken from a balance a few units larger, lowered afterwards.
 void BM_MinusValue(benchmark::State& state) {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -67,41 +70,218 @@ private:
     std::size_t position_ = 0;
 };
 
-// Below 2^53 every double is held exactly by the integer it rounds to.
-constexpr double kExactIntegers = 9007199254740992.0;
-// Digits to the right of the point that the short path writes; more go through fmt.
-constexpr int kShortPathDecimals = 15;
+// std::string keeps up to this many characters without allocating.
+constexpr std::size_t kInPlaceText = 15;
+// The most places the short path rounds to (10^19 is the largest power of ten in 64 bits).
+constexpr int kShortPathDecimals = 19;
 
-// The value with `decimals` places, exact halves to the even neighbour, as fmt's
-// "{:.Nf}" prints it. The usual amounts take a short path into a stack buffer: a whole
-// number through the current rounding (to nearest, halves to even) and to_chars, or
-// to_chars' own exact fixed form; the rest (huge, not finite) goes through fmt.
-void AppendValueTo(std::string& text, double value, int decimals) {
-    if (std::isfinite(value) && std::fabs(value) < kExactIntegers &&
-        decimals <= kShortPathDecimals) {
-        char digits[64];
-        std::to_chars_result written{};
-        if (decimals == 0) {
-            const double rounded = std::nearbyint(value);
-            char* first = digits;
-            if (std::signbit(value)) *first++ = '-';  // fmt keeps the sign of -0 and -0.4
-            written = std::to_chars(first, std::end(digits),
-                                    static_cast<unsigned long long>(std::fabs(rounded)));
-        } else {
-            written = std::to_chars(digits, std::end(digits), value, std::chars_format::fixed,
-                                    decimals);
-        }
-        if (written.ec == std::errc{}) {
-            text.append(digits, written.ptr);
-            return;
-        }
+constexpr std::array<std::uint64_t, kShortPathDecimals + 1> kPowersOfTen = [] {
+    std::array<std::uint64_t, kShortPathDecimals + 1> powers{};
+    std::uint64_t power = 1;
+    for (auto& p : powers) {
+        p = power;
+        power *= 10;
     }
-    fmt::format_to(std::back_inserter(text), "{:.{}f}", value, decimals);
+    return powers;
+}();
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+[[gnu::always_inline]] inline int DigitCount(std::uint64_t n) {
+    // bit_width x log10(2), then one correction.
+    const int guess = (std::bit_width(n | 1) * 1233) >> 12;
+    return guess + 1 - (n < kPowersOfTen[guess] ? 1 : 0);
 }
 
-void AppendAmountTo(std::string& text, const Unit& units, double value, int unit, int decimals) {
-    AppendValueTo(text, value, std::max(decimals, 0));
-    if (unit > 0) text += units.GetExtensionWithIndex(unit - 1);
+// The digits of n, written backwards so they end at `end`; two at a time, in 32 bits
+// once they fit (a 32-bit division by 100 is a short multiply).
+[[gnu::always_inline]] inline void WriteDigitsBefore(char* end, std::uint64_t n) {
+    while (n > std::numeric_limits<std::uint32_t>::max()) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    auto small = static_cast<std::uint32_t>(n);
+    while (small >= 100) {
+        const std::uint32_t rest = small / 100;
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (small - rest * 100), 2);
+        small = rest;
+    }
+    if (small >= 10) {
+        std::memcpy(end - 2, kDigitPairs + 2 * small, 2);
+    } else {
+        end[-1] = static_cast<char>('0' + small);
+    }
+}
+
+// Copies a few characters with fixed-size moves, the unit suffixes' one to three first;
+// a call to memcpy costs more than the whole amount text.
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t count) {
+    if (count - 1 < 3) {
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
+    } else if (count - 4 < 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count - 8 < 9) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count > 16) {
+        std::memcpy(to, from, count);
+    }
+}
+
+// value x 10^decimals rounded to an integer, exact halves to the even neighbour; false
+// when the value is not finite or the result does not fit in 64 bits. A double is
+// m x 2^e exactly, so this is m x 10^decimals x 2^e rounded, worked out in integers:
+// the same digits as fmt's exact "{:.Nf}", with no floating-point rounding on the way.
+bool ScaledDigits(double value, int decimals, std::uint64_t& digits) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biasedExponent == 0x7ff || decimals > kShortPathDecimals) return false;
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t mantissa =
+        biasedExponent == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int exponent = (biasedExponent == 0 ? 1 : biasedExponent) - 1075;
+
+    // At most 2^53 x 10^19 < 2^117.
+    __extension__ using Wide = unsigned __int128;
+    const Wide scaled = static_cast<Wide>(mantissa) * kPowersOfTen[decimals];
+    if (exponent >= 0) {
+        if (exponent > 11 || (scaled >> (64 - exponent)) != 0) return false;
+        digits = static_cast<std::uint64_t>(scaled) << exponent;
+        return true;
+    }
+    const int shift = -exponent;
+    if ((scaled >> 64) == 0 && shift < 64) {
+        // The usual amount: the product and the rounding fit in 64 bits.
+        const auto narrow = static_cast<std::uint64_t>(scaled);
+        const std::uint64_t whole = narrow >> shift;
+        const std::uint64_t rest = narrow & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        digits = whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+        return true;
+    }
+    if (shift >= 118) {
+        digits = 0;  // below half of the last place: rounds to zero
+        return true;
+    }
+    const Wide whole = scaled >> shift;
+    const Wide rest = scaled - (whole << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    const Wide rounded = whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+    if ((rounded >> 64) != 0) return false;
+    digits = static_cast<std::uint64_t>(rounded);
+    return true;
+}
+
+// Huge or not finite values, or many places: fmt prints them exactly.
+std::string FormattedText(bool cash, const std::string* suffix, double value, int decimals) {
+    std::string text = cash ? "$" : "";
+    fmt::format_to(std::back_inserter(text), "{:.{}f}", value, decimals);
+    if (suffix) text += *suffix;
+    return text;
+}
+
+// The usual amounts, written in place into the text they return. One text, so it is
+// returned without a copy; and nothing reads back what was just written byte by byte
+// with wider loads (a copy out of a stack buffer did, and stalled on every call).
+template <bool cash>
+std::string ShortText(const std::string* suffix, bool negative, std::uint64_t digits, int decimals) {
+    const int count = DigitCount(digits);
+    const int wholeDigits = count > decimals ? count - decimals : 1;
+    const std::size_t numberSize = (cash ? 1 : 0) + (negative ? 1 : 0) +
+                                   static_cast<std::size_t>(wholeDigits) +
+                                   (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0);
+    const std::size_t suffixSize = suffix ? suffix->size() : 0;
+    const std::size_t size = numberSize + suffixSize;
+
+    std::string text(kInPlaceText, '\0');  // a fixed size: set with a few stores, no call
+    if (size > kInPlaceText) text.resize(size);
+    char* const first = text.data();
+    char* out = first;
+    if (cash) *out++ = '$';
+    if (negative) *out++ = '-';
+    char* place = first + numberSize;
+    for (int i = 0; i < decimals; ++i) {
+        *--place = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    if (decimals > 0) *--place = '.';
+    WriteDigitsBefore(place, digits);
+    if (suffixSize > 0) CopyShort(first + numberSize, suffix->data(), suffixSize);
+    text.erase(size);  // sets the length in place; resize() is a library call
+    return text;
+}
+
+// Any other value. Out of line, so the coin counter's path keeps few registers.
+template <bool cash>
+[[gnu::noinline]] std::string PlacesText(const std::string* suffix, double value, int decimals) {
+    std::uint64_t digits = 0;
+    if (!ScaledDigits(value, decimals, digits)) return FormattedText(cash, suffix, value, decimals);
+    // fmt keeps the sign of -0 and of what rounds to 0.
+    return ShortText<cash>(suffix, std::signbit(value), digits, decimals);
+}
+
+// Eight decimal digits of n < 10^8 as characters, the first in the lowest byte: the two
+// halves, their pairs and their digits split in parallel lanes of one register.
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint32_t n) {
+    std::uint64_t lanes = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+    const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007F;  // / 100 below 10^4
+    lanes = hundreds | ((lanes - hundreds * 100) << 16);
+    const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000F;  // / 10 below 100
+    lanes = tens | ((lanes - tens * 10) << 8);
+    return lanes | 0x3030303030303030;
+}
+
+// The coin counter's case, a whole number below 10^8: a shorter way to the same text as
+// ShortText.
+template <bool cash>
+std::string WholeText(const std::string* suffix, std::uint32_t number) {
+    const int count = DigitCount(number);
+    const std::size_t numberSize = (cash ? 1 : 0) + static_cast<std::size_t>(count);
+    const std::size_t suffixSize = suffix ? suffix->size() : 0;
+    const std::size_t size = numberSize + suffixSize;
+    std::string text(kInPlaceText, '\0');
+    if (size > kInPlaceText) text.resize(size);
+    char* const first = text.data();
+    if (cash) first[0] = '$';
+    if constexpr (std::endian::native == std::endian::little) {
+        // All eight digits in one store, the leading zeros shifted out; what lands past
+        // the number (within the text's 16 bytes) is overwritten or cut below.
+        const std::uint64_t digits = EightDigits(number) >> (8 * (8 - count));
+        std::memcpy(first + (cash ? 1 : 0), &digits, 8);
+    } else {
+        WriteDigitsBefore(first + numberSize, number);
+    }
+    if (suffixSize > 0) CopyShort(first + numberSize, suffix->data(), suffixSize);
+    text.erase(size);  // sets the length in place; resize() is a library call
+    return text;
+}
+
+// The cash sign, the value with `decimals` places (exact halves to the even neighbour,
+// as fmt's "{:.Nf}" prints it) and the unit's suffix.
+template <bool cash>
+std::string AmountText(const Unit& units, double value, int unit, int decimals) {
+    const std::string* suffix = unit > 0 ? &units.GetExtensionWithIndex(unit - 1) : nullptr;
+    // From 1 up to 2^32 (not negative, not NaN) with no places: the whole part and the
+    // fraction are exact (the subtraction loses nothing), so halves are seen exactly and
+    // go to the even neighbour whatever the rounding mode.
+    if (decimals <= 0 && value >= 1.0 && value < 4294967296.0) {
+        const auto whole = static_cast<std::uint32_t>(value);
+        const double fraction = value - static_cast<double>(whole);
+        const std::uint64_t rounded = std::uint64_t{whole} +
+                                      ((fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0)) ? 1 : 0);
+        if (rounded < 100000000) {
+            return WholeText<cash>(suffix, static_cast<std::uint32_t>(rounded));
+        }
+    }
+    return PlacesText<cash>(suffix, value, std::max(decimals, 0));
 }
 
 std::string_view Trim(std::string_view text) {
@@ -196,15 +376,11 @@ void Helper::GetRealExchangeCoins(double& coins, int& unit, double exchange, int
 }
 
 std::string Helper::AppendAmount(const Unit& units, double value, int unit, int decimals) {
-    std::string text;
-    AppendAmountTo(text, units, value, unit, decimals);
-    return text;
+    return AmountText<false>(units, value, unit, decimals);
 }
 
 std::string Helper::AppendCashAmount(const Unit& units, double value, int unit, int decimals) {
-    std::string text = "$";
-    AppendAmountTo(text, units, value, unit, decimals);
-    return text;
+    return AmountText<true>(units, value, unit, decimals);
 }
 
 std::string Helper::ConvertToTime(double time) {

@@ -19,7 +19,9 @@
 // cap it, and the next write stores a good stamp again.
 //
 // Main thread only.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +50,8 @@ public:
         // result, bit for bit, and it needs no raising. Inline, as payouts onto a big
         // balance are the common case late in the game.
         if (unitAdd < unit) {
-            if (SmallerCannotShow(valueAdd, value, static_cast<long long>(unit) - unitAdd)) return;
-        } else if (SmallerCannotShow(value, valueAdd, static_cast<long long>(unitAdd) - unit)) {
+            if (FarApart(unit, unitAdd) && SmallerCannotShow(valueAdd, value)) return;
+        } else if (FarApart(unitAdd, unit) && SmallerCannotShow(value, valueAdd)) {
             value = valueAdd;
             unit = unitAdd;
             return;
@@ -144,11 +146,25 @@ private:
     // operand exactly.
     static constexpr long long kFarApartUnits = 7;
 
-    // True when `smaller`, `apart` units below `larger`, leaves larger unchanged in the
-    // sum and larger needs no raising.
-    static bool SmallerCannotShow(double smaller, double larger, long long apart) {
-        return apart >= kFarApartUnits && std::fabs(smaller) <= kNormalMax &&
-               std::fabs(larger) >= kNormalMin && larger <= kNormalMax;
+    static constexpr std::uint64_t kNormalMaxBits = std::bit_cast<std::uint64_t>(kNormalMax);
+    static constexpr std::uint64_t kNormalMinBits = std::bit_cast<std::uint64_t>(kNormalMin);
+
+    // True when `larger` is at least kFarApartUnits above `smaller`, for larger >= smaller.
+    // The difference of two ints fits an unsigned int exactly, so it cannot overflow.
+    static bool FarApart(int larger, int smaller) {
+        return static_cast<unsigned>(larger) - static_cast<unsigned>(smaller) >=
+               static_cast<unsigned>(kFarApartUnits);
+    }
+    // True when `smaller`, far enough below `larger`, leaves larger unchanged in the sum
+    // and larger needs no raising: |smaller| <= kNormalMax and kNormalMin <= larger <=
+    // kNormalMax. Compared as bits (positive doubles order as their bits; NaN lies above
+    // infinity, a negative larger wraps past the range), with no floating-point compares.
+    // A negative larger is left to AddScaled, which gives it the same result.
+    static bool SmallerCannotShow(double smaller, double larger) {
+        const auto smallerBits = std::bit_cast<std::uint64_t>(smaller);
+        const auto largerBits = std::bit_cast<std::uint64_t>(larger);
+        return (smallerBits << 1) <= (kNormalMaxBits << 1) &&
+               largerBits - kNormalMinBits <= kNormalMaxBits - kNormalMinBits;
     }
     // The sum through the power of 0.001, then raised.
     static void AddScaled(double& value, int& unit, double valueAdd, int unitAdd);

@@ -4,12 +4,7 @@ namespace {
 const std::string kNoSuffix;
 }  // namespace
 
-const std::string& Unit::GetExtensionWithIndex(int id) const {
-    if (id < 0 || _UnitProperties.empty()) return kNoSuffix;
-    std::size_t index = static_cast<std::size_t>(id);
-    if (index >= _UnitProperties.size()) index = _UnitProperties.size() - 1;
-    return _UnitProperties[index].Extension;
-}
+const std::string& Unit::NoSuffix() { return kNoSuffix; }
 
 Unit Unit::Load() { return LoadFile(engine::DataPath("units.json")); }
 

@@ -20,7 +20,13 @@ public:
     // The suffix of element id; an id at or past the end reads the last element, so
     // units beyond the table print with the last suffix. A negative id (unit 0 asks
     // for element -1) or an empty table gives "".
-    const std::string& GetExtensionWithIndex(int id) const;
+    // Inline: every amount text asks for it.
+    const std::string& GetExtensionWithIndex(int id) const {
+        if (id < 0 || _UnitProperties.empty()) return NoSuffix();
+        const auto index = static_cast<std::size_t>(id);
+        return _UnitProperties[index < _UnitProperties.size() ? index : _UnitProperties.size() - 1]
+            .Extension;
+    }
 
     // Loads the table from data/units.json under the data root.
     static Unit Load();
@@ -31,4 +37,7 @@ public:
     static Unit Parse(const nlohmann::json& document, const engine::DataContext& file);
 
     std::vector<UnitProperty> _UnitProperties;
+
+private:
+    static const std::string& NoSuffix();
 };

@@ -86,14 +86,122 @@ const operations = [
   },
 ];
 
+
+// The batch rows: each operation over 1024 operand pairs, one result stored per pair,
+// as the BM_Batch benchmarks of bench/amounts.cpp do; time per operation. The pairs
+// come from the same generator, seeds and ranges as there.
+const batchSize = 1024;
+
+// mulberry32, as Draw in bench/amounts.cpp.
+function draw(seed) {
+  let state = seed | 0;
+  return () => {
+    state = (state + 0x6D2B79F5) | 0;
+    let t = Math.imul(state ^ (state >>> 15), state | 1);
+    t = (t + Math.imul(t ^ (t >>> 7), t | 61)) ^ t;
+    return (t ^ (t >>> 14)) >>> 0;
+  };
+}
+
+// The first amount's unit in [unitLow, unitHigh), the second's `apart` above it, both
+// values in [1000, 1000000); the checksum is the one the C++ side reports.
+function drawPairs({ seed, unitLow, unitHigh, apart }) {
+  const next = draw(seed);
+  const value = (low, high) => low + next() / 4294967296 * (high - low);
+  const first = []; const second = [];
+  let checksum = 0;
+  for (let i = 0; i < batchSize; ++i) {
+    const unit = unitLow + next() % (unitHigh - unitLow);
+    const a = value(1000, 1000000);
+    const b = value(1000, 1000000);
+    first.push(amount(a, unit));
+    second.push(amount(b, unit + apart));
+    checksum += a + b + unit;
+  }
+  return { first, second, checksum };
+}
+
+// Each loop is written out on its own, so each call site sees one operation, as in the
+// single-pair rows (a shared loop would see all of them and slow node down unfairly).
+const batchOperations = [
+  {
+    name: 'add, one unit apart', cpp: 'BM_BatchAddValueOneUnitApart',
+    shape: { seed: 1, unitLow: 3, unitHigh: 30, apart: -1 },
+    loop(n, a, b, out) {
+      for (let r = 0; r < n; ++r) for (let i = 0; i < batchSize; ++i) out[i] = a[i].add(b[i]);
+    },
+  },
+  {
+    name: 'add, same unit', cpp: 'BM_BatchAddValueSameUnit',
+    shape: { seed: 2, unitLow: 3, unitHigh: 30, apart: 0 },
+    loop(n, a, b, out) {
+      for (let r = 0; r < n; ++r) for (let i = 0; i < batchSize; ++i) out[i] = a[i].add(b[i]);
+    },
+  },
+  {
+    name: 'add, 20 units apart (larger balance)', cpp: 'BM_BatchAddValueFarApart',
+    shape: { seed: 3, unitLow: 25, unitHigh: 60, apart: -20 },
+    loop(n, a, b, out) {
+      for (let r = 0; r < n; ++r) for (let i = 0; i < batchSize; ++i) out[i] = a[i].add(b[i]);
+    },
+  },
+  {
+    name: 'add, 20 units apart (larger addend)', cpp: 'BM_BatchAddValueFarApartLargerAddend',
+    shape: { seed: 4, unitLow: 5, unitHigh: 40, apart: 20 },
+    loop(n, a, b, out) {
+      for (let r = 0; r < n; ++r) for (let i = 0; i < batchSize; ++i) out[i] = a[i].add(b[i]);
+    },
+  },
+  {
+    name: 'subtract', cpp: 'BM_BatchMinusValue',
+    shape: { seed: 5, unitLow: 4, unitHigh: 30, apart: -1 },
+    loop(n, a, b, out) {
+      for (let r = 0; r < n; ++r) for (let i = 0; i < batchSize; ++i) out[i] = a[i].sub(b[i]);
+    },
+  },
+  {
+    name: 'compare', cpp: 'BM_BatchIsSmaller',
+    shape: { seed: 6, unitLow: 3, unitHigh: 30, apart: 0 },
+    loop(n, a, b, out) {
+      for (let r = 0; r < n; ++r) for (let i = 0; i < batchSize; ++i) out[i] = a[i].lt(b[i]);
+    },
+  },
+  {
+    name: 'multiply', cpp: 'BM_BatchMultiply',
+    shape: { seed: 7, unitLow: 0, unitHigh: 30, apart: 0 },
+    loop(n, a, b, out) {
+      for (let r = 0; r < n; ++r) for (let i = 0; i < batchSize; ++i) out[i] = a[i].mul(b[i]);
+    },
+  },
+  {
+    name: 'format (the coin counter text)', cpp: 'BM_BatchAppendCashAmount',
+    shape: { seed: 8, unitLow: 1, unitHigh: 30, apart: 0 },
+    loop(n, a, b, out) {
+      for (let r = 0; r < n; ++r) for (let i = 0; i < batchSize; ++i) out[i] = '$' + a[i].toString();
+    },
+  },
+].map(({ name, cpp, shape, loop }) => {
+  const { first, second, checksum } = drawPairs(shape);
+  const results = new Array(batchSize).fill(null);
+  return {
+    name: name + `, ${batchSize} pairs`, cpp, checksum, perLoop: batchSize,
+    loop(n) {
+      loop(n, first, second, results);
+      return results;
+    },
+  };
+});
+operations.push(...batchOperations);
+
 // Nanoseconds per operation of one timed round of about a quarter second.
 function timeJs(operation) {
-  let n = 1000;
+  const perLoop = operation.perLoop || 1;
+  let n = Math.max(1, Math.round(1000 / perLoop));
   for (;;) {
     const begin = process.hrtime.bigint();
     operation.loop(n);
     const elapsed = Number(process.hrtime.bigint() - begin);
-    if (elapsed > 250e6) return elapsed / n;
+    if (elapsed > 250e6) return elapsed / (n * perLoop);
     n *= elapsed < 25e6 ? 10 : 2;
   }
 }
@@ -106,7 +214,13 @@ function timeCpp() {
   const times = {};
   for (const b of JSON.parse(run.stdout).benchmarks) {
     const scale = { ns: 1, us: 1e3, ms: 1e6 }[b.time_unit];
-    times[b.name] = b.cpu_time * scale;
+    // A batch row reports the time of the whole batch, and the sum of its pairs.
+    times[b.name] = b.cpu_time * scale / (b.batch || 1);
+    const operation = operations.find((o) => o.cpp === b.name);
+    if (operation && operation.checksum !== undefined &&
+        Math.abs(b.checksum - operation.checksum) > 1e-9 * Math.abs(operation.checksum)) {
+      throw new Error(`${b.name} drew other pairs than node: checksum ${b.checksum} vs ${operation.checksum}`);
+    }
   }
   return times;
 }
@@ -128,7 +242,7 @@ for (let round = 0; round < rounds; ++round) {
 
 const goal = 4;
 console.log(`median of ${rounds} alternating rounds; ratio = break_infinity.js time / C++ time`);
-console.log('operation'.padEnd(40) + 'C++ ns'.padStart(10) + 'b_i.js ns'.padStart(12) +
+console.log('operation'.padEnd(52) + 'C++ ns'.padStart(10) + 'b_i.js ns'.padStart(12) +
             'ratio'.padStart(9) + `  >= ${goal}x`);
 let allMet = true;
 operations.forEach((operation, i) => {
@@ -136,7 +250,7 @@ operations.forEach((operation, i) => {
   const js = median(samples[i].js);
   const ratio = js / cpp;
   allMet = allMet && ratio >= goal;
-  console.log(operation.name.padEnd(40) + cpp.toFixed(2).padStart(10) + js.toFixed(2).padStart(12) +
+  console.log(operation.name.padEnd(52) + cpp.toFixed(2).padStart(10) + js.toFixed(2).padStart(12) +
               ratio.toFixed(1).padStart(9) + (ratio >= goal ? '  yes' : '  no'));
 });
 console.log(allMet ? `every operation is at least ${goal}x faster` : `some operation is under ${goal}x`);

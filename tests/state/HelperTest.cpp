@@ -406,6 +406,79 @@ TEST(HelperTest, AmountTextsAreTheSameAsBefore) {
     EXPECT_EQ(mismatches, 0);
 }
 
+// Where a faster text goes wrong: halves and near-halves at each number of places,
+// carries into a new digit, values whose digits just fit or just miss 64 bits, tiny
+// values at many places, and suffixes of every length and unit.
+TEST(HelperTest, AmountTextsAreTheSameAsBeforeAtRoundingEdges) {
+    Unit units;
+    units._UnitProperties = {{0, "K"}, {1, "M"}, {2, std::string(100, 'x')}, {3, "aa"}};
+    int mismatches = 0;
+    int cases = 0;
+    auto check = [&](double value, int unit, int decimals) {
+        ++cases;
+        const std::string old = before::AppendAmount(units, value, unit, decimals);
+        const std::string now = Helper::AppendAmount(units, value, unit, decimals);
+        const std::string cash = Helper::AppendCashAmount(units, value, unit, decimals);
+        if ((now != old || cash != "$" + old) && ++mismatches <= 10) {
+            ADD_FAILURE() << std::hexfloat << value << std::defaultfloat << " (" << value << ") at unit "
+                          << unit << ", " << decimals << " decimals: got '" << now << "' and '" << cash
+                          << "', before '" << old << "'";
+        }
+    };
+    // The value, its neighbours and their negatives.
+    auto checkAround = [&](double value, int unit, int decimals) {
+        for (double v : {value, std::nextafter(value, 0.0), std::nextafter(value, 2 * value + 1)}) {
+            check(v, unit, decimals);
+            check(-v, unit, decimals);
+        }
+    };
+    std::mt19937_64 random(777);
+    auto below = [&](std::uint64_t limit) {
+        return std::uniform_int_distribution<std::uint64_t>(0, limit - 1)(random);
+    };
+    const int unitChoices[] = {-5, 0, 1, 2, 3, 4, 5, 1000, std::numeric_limits<int>::max(),
+                          std::numeric_limits<int>::min()};
+    auto anyUnit = [&] { return unitChoices[below(std::size(unitChoices))]; };
+
+    for (int decimals = 0; decimals <= 20; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        // Odd multiples of 2^-(decimals + 1) are exact halves at `decimals` places.
+        const double tieStep = std::ldexp(1.0, -(decimals + 1));
+        for (int i = 0; i < 400; ++i) {
+            const std::uint64_t odd = 2 * below(std::uint64_t{1} << (i % 2 ? 20 : 45)) + 1;
+            checkAround(static_cast<double>(odd) * tieStep, anyUnit(), decimals);
+            // x.xx5 written in decimal: a near-half, just above or below in binary.
+            const std::uint64_t whole = below(i % 2 ? 1000000 : 1000);
+            checkAround((static_cast<double>(whole) + 0.5) / scale, anyUnit(), decimals);
+            checkAround(static_cast<double>(whole) + 0.5 / scale, anyUnit(), decimals);
+        }
+        // Carries: 9.995, 999.995, 999999.5 and the like.
+        for (int digits = 0; digits <= 19; ++digits) {
+            const double nines = std::pow(10.0, digits) - std::pow(10.0, -decimals);
+            checkAround(nines + 0.5 * std::pow(10.0, -decimals), 1, decimals);
+            checkAround(std::pow(10.0, digits), 2, decimals);
+        }
+        // Around 2^64 / 10^places, where the rounded digits stop fitting in 64 bits, and
+        // tiny values that round to zero or to the last place.
+        checkAround(18446744073709551616.0 / scale, 3, decimals);
+        checkAround(9223372036854775808.0 / scale, 3, decimals);
+        checkAround(0.5 / scale, 0, decimals);
+        checkAround(1.5 / scale, 0, decimals);
+        for (double tiny : {5e-324, 2.2250738585072014e-308, 1e-300, 1e-30}) checkAround(tiny, 0, decimals);
+        // And any bit pattern, at every unit.
+        for (int i = 0; i < 2000; ++i) {
+            const double value = std::bit_cast<double>(random());
+            if (std::fabs(value) <= 1e30) check(value, anyUnit(), decimals);
+        }
+    }
+    for (int decimals : {-1, -100, 21, 30}) checkAround(1234.5675, 1, decimals);
+    for (double special : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::max(), 1e300, 1e22, 1e21}) {
+        for (int decimals : {0, 2, 19}) checkAround(special, 1, decimals);
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << cases << " cases";
+}
+
 TEST(HelperTest, PrintsAmountsWithSuffixes) {
     Unit units;
     units._UnitProperties = {{0, "K"}, {1, "M"}, {2, "B"}};
