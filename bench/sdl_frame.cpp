@@ -105,6 +105,7 @@ void BM_SdlFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) backend.RunFrame(1.0 / 60);  // pictures at their drawn sizes
     if (const char* shot = std::getenv("CARMERGE_BENCH_SCREENSHOT"); shot && *shot) backend.SaveScreenshot(shot);
     const long long before = bench_support::Allocations();
+    const int turnedBefore = backend.renderer().turnedMade();
     double drawnArea = 0;
     for (auto _ : state) {
         backend.RunFrame(1.0 / 60);
@@ -117,6 +118,7 @@ void BM_SdlFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] = static_cast<double>(bench_support::Allocations() - before) / frames;
     state.counters["drawn"] = backend.renderer().drawnCount();
+    state.counters["turned_made_per_frame"] = (backend.renderer().turnedMade() - turnedBefore) / frames;
     GameManager* board = GameManager::Instance();
     state.counters["cars_parked"] = board ? board->_MaxNodeActive - board->_NumberBaseActive : 0;
     state.counters["cars_running"] =

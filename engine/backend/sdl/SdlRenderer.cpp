@@ -283,16 +283,16 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     return u;
 }
 
-// Merges rectangles that cost little more drawn as one, then the cheapest pairs until
-// at most `most` are left.
+// Merges rectangles that meet or cost little more drawn as one, then the cheapest pairs
+// until at most `most` are left.
 void MergeRects(std::vector<SDL_Rect>& rects, std::size_t most) {
-    constexpr long long kSlack = 64 * 64;  // a clip and a pass over the commands cost about this
+    constexpr long long kSlack = 24 * 24;  // a clip and a pass over the commands cost about this
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 const SDL_Rect u = Union(rects[i], rects[j]);
-                if (Area(u) <= Area(rects[i]) + Area(rects[j]) + kSlack) {
+                if (SDL_HasIntersection(&rects[i], &rects[j]) || Area(u) <= Area(rects[i]) + Area(rects[j]) + kSlack) {
                     rects[i] = u;
                     rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
                     merged = true;
@@ -390,8 +390,12 @@ void SdlRenderer::Record(Command& c) {
     c.right = clampInt(std::ceil(maxX + margin));
     c.bottom = clampInt(std::ceil(maxY + margin));
     // A copy at its texture's size is a plain blit, cut exactly by a clip.
-    c.exact = c.op != Command::Op::Copy ||
-              (c.srcW == static_cast<int>(c.w * outputScaleX_) && c.srcH == static_cast<int>(c.h * outputScaleY_));
+    // A copy at its texture's size is a plain blit, cut exactly by a clip; a scaled one
+    // samples differently when cut. A rotation turns the whole picture however little
+    // of it is drawn, so it is drawn once, whole, rather than once per rectangle.
+    c.whole = c.op == Command::Op::CopyEx ||
+              (c.op == Command::Op::Copy &&
+               (c.srcW != static_cast<int>(c.w * outputScaleX_) || c.srcH != static_cast<int>(c.h * outputScaleY_)));
     commands_.push_back(c);
 }
 
@@ -454,6 +458,7 @@ bool SdlRenderer::FindDamage() {
         auto it = std::lower_bound(previousByHash_.begin(), previousByHash_.end(), std::pair{c.hash, 0u});
         while (it != previousByHash_.end() && it->first == c.hash && matched_[it->second]) ++it;
         if (it == previousByHash_.end() || it->first != c.hash) {
+            if (getenv("DMG")) fprintf(stderr, "new op%d tex%p a%d %.1f %.1f %.1f %.1f ang %.2f ex%d\n", (int)c.op, (void*)c.texture, c.a, c.x, c.y, c.w, c.h, c.angle, c.whole);
             damage(c);
             continue;
         }
@@ -470,11 +475,12 @@ bool SdlRenderer::FindDamage() {
     const long long limit = static_cast<long long>(kWholeShare * width_ * height_);
     for (bool grown = true; grown;) {
         MergeRects(damage_, kMaxDamage);
-        // A scaled copy that a rectangle cuts through is drawn whole.
+        // A command to be drawn whole that a rectangle cuts through widens it; rectangles
+        // that meet are merged, so such a command is drawn in one rectangle at most.
         grown = false;
         for (SDL_Rect& r : damage_) {
             for (const Command& c : commands_) {
-                if (c.exact) continue;
+                if (!c.whole) continue;
                 const SDL_Rect bounds{c.left, c.top, c.right - c.left, c.bottom - c.top};
                 SDL_Rect on, cut;
                 if (!SDL_IntersectRect(&bounds, &screen, &on) || !SDL_IntersectRect(&on, &r, &cut)) continue;
@@ -489,6 +495,7 @@ bool SdlRenderer::FindDamage() {
     }
     lastArea_ = 0;
     for (const SDL_Rect& r : damage_) lastArea_ += Area(r);
+    if (getenv("DMG")) { for (const SDL_Rect& r : damage_) fprintf(stderr, "rect %d %d %d %d\n", r.x, r.y, r.w, r.h); fprintf(stderr, "----\n"); }
     return true;
 }
 

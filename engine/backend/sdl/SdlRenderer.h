@@ -19,8 +19,8 @@
 // into a picture of the screen kept between frames: only the rectangles where this
 // frame's list differs from the last one's are drawn again (every command over them,
 // in order, clipped to them), then the picture is copied to the window. A scaled copy
-// is never cut by a clip (its sampling would shift), so a rectangle over one grows to
-// take it whole. The first frame, a change of the window's scale or a change over
+// is never cut by a clip (its sampling would shift), nor a rotated one (it turns the
+// whole picture each time it is drawn), so a rectangle over one grows to take it whole. The first frame, a change of the window's scale or a change over
 // much of the screen draws the whole frame.
 #include <cstdint>
 #include <string>
@@ -103,7 +103,7 @@ public:
     // A change over more than this share of the screen draws the whole frame.
     static constexpr double kWholeShare = 0.5;
     // Rectangles drawn again in one frame at most (nearby ones are merged).
-    static constexpr int kMaxDamage = 8;
+    static constexpr int kMaxDamage = 24;
 
 private:
     enum class Kind : std::uint8_t { Sprite, Image, Text, Particles, Field };
@@ -158,7 +158,7 @@ private:
         std::uint8_t r = 255, g = 255, b = 255, a = 255;
         std::uint8_t flip = 0;
         bool hasSource = false;
-        bool exact = true;  // drawn the same with a clip cutting through it
+        bool whole = false;  // never cut by a rectangle drawn again: drawn whole or not at all
         SDL_Texture* texture = nullptr;
         int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
         float x = 0, y = 0, w = 0, h = 0;  // destination, logical pixels
