@@ -458,7 +458,6 @@ bool SdlRenderer::FindDamage() {
         auto it = std::lower_bound(previousByHash_.begin(), previousByHash_.end(), std::pair{c.hash, 0u});
         while (it != previousByHash_.end() && it->first == c.hash && matched_[it->second]) ++it;
         if (it == previousByHash_.end() || it->first != c.hash) {
-            if (getenv("DMG")) fprintf(stderr, "new op%d tex%p a%d %.1f %.1f %.1f %.1f ang %.2f ex%d\n", (int)c.op, (void*)c.texture, c.a, c.x, c.y, c.w, c.h, c.angle, c.whole);
             damage(c);
             continue;
         }
@@ -495,7 +494,6 @@ bool SdlRenderer::FindDamage() {
     }
     lastArea_ = 0;
     for (const SDL_Rect& r : damage_) lastArea_ += Area(r);
-    if (getenv("DMG")) { for (const SDL_Rect& r : damage_) fprintf(stderr, "rect %d %d %d %d\n", r.x, r.y, r.w, r.h); fprintf(stderr, "----\n"); }
     return true;
 }
 
