@@ -25,7 +25,9 @@ std::vector<std::uint32_t> WindowPixels(SDL_Renderer* renderer) {
 }
 
 TEST(RetainedGameSceneTest, TheFullBoardAndTrackDrawnWhereChangedMatchWholeFrames) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // CARMERGE_TEST_VIDEODRIVER=x11 runs it in a real X window (under Xvfb).
+    const char* driver = std::getenv("CARMERGE_TEST_VIDEODRIVER");
+    setenv("SDL_VIDEODRIVER", driver && *driver ? driver : "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     carmerge::testing::HarnessOptions options;
     options.preparePlayer = [] {
