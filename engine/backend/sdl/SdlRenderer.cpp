@@ -471,6 +471,8 @@ bool SdlRenderer::FindDamage() {
     for (std::size_t i = 0; i < previous_.size(); ++i) {
         if (!matched_[i]) damage(previous_[i]);
     }
+    // So much changed that merging would cost more than it saves.
+    if (damage_.size() > kMostChanged) return false;
     const long long limit = static_cast<long long>(kWholeShare * width_ * height_);
     for (bool grown = true; grown;) {
         MergeRects(damage_, kMaxDamage);
@@ -505,7 +507,14 @@ void SdlRenderer::Present() {
     }
     lastWhole_ = true;
     lastArea_ = static_cast<long long>(width_) * height_;
-    const bool retain = retainFrames && outputScaleX_ == 1 && outputScaleY_ == 1 && SDL_RenderTargetSupported(renderer_);
+    // Only the software renderer keeps frames: a GPU draws a whole frame for little, and
+    // may lose a target texture's pixels (a device reset).
+    if (software_ < 0) {
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    const bool retain = retainFrames && software_ == 1 && outputScaleX_ == 1 && outputScaleY_ == 1 &&
+                        SDL_RenderTargetSupported(renderer_);
     if (retain && !screen_) {
         SDL_Window* window = SDL_RenderGetWindow(renderer_);
         // The window's own format, so that blending into it gives the same pixels.

@@ -14,14 +14,15 @@
 // copied instead of rotated every frame; pictures that turn fast are rotated as drawn.
 // Positive angles turn counter-clockwise, as the engine's z rotation does.
 //
-// A frame is first written down as a list of drawing commands, then drawn. When the
-// window shows the game's screen at one output pixel a logical one, frames are drawn
-// into a picture of the screen kept between frames: only the rectangles where this
-// frame's list differs from the last one's are drawn again (every command over them,
-// in order, clipped to them), then the picture is copied to the window. A scaled copy
-// is never cut by a clip (its sampling would shift), nor a rotated one (it turns the
-// whole picture each time it is drawn), so a rectangle over one grows to take it whole. The first frame, a change of the window's scale or a change over
-// much of the screen draws the whole frame.
+// A frame is first written down as a list of drawing commands, then drawn. With SDL's
+// software renderer, when the window shows the game's screen at one output pixel a
+// logical one, frames are drawn into a picture of the screen kept between frames: only
+// the rectangles where this frame's list differs from the last one's are drawn again
+// (every command over them, in order, clipped to them), then the picture is copied to
+// the window. A scaled copy is never cut by a clip (its sampling would shift), nor a
+// rotated one (it turns the whole picture each time it is drawn), so a rectangle over
+// one grows to take it whole. The first frame, a change of the window's scale or a
+// change over much of the screen draws the whole frame.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -104,6 +105,8 @@ public:
     static constexpr double kWholeShare = 0.5;
     // Rectangles drawn again in one frame at most (nearby ones are merged).
     static constexpr int kMaxDamage = 24;
+    // More changed commands than this draw the whole frame.
+    static constexpr std::size_t kMostChanged = 192;
 
 private:
     enum class Kind : std::uint8_t { Sprite, Image, Text, Particles, Field };
@@ -187,6 +190,7 @@ private:
     std::vector<SDL_Rect> damage_;
     SDL_Texture* screen_ = nullptr;  // the kept picture of the screen
     bool screenValid_ = false;      // it holds the last frame of previous_
+    int software_ = -1;             // SDL's software renderer (1) or not (0), -1 not asked yet
     bool lastWhole_ = true;
     long long lastArea_ = 0;
     std::uint64_t serials_ = 0;
