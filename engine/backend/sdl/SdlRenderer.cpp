@@ -389,7 +389,6 @@ void SdlRenderer::Record(Command& c) {
     c.top = clampInt(std::floor(minY - margin));
     c.right = clampInt(std::ceil(maxX + margin));
     c.bottom = clampInt(std::ceil(maxY + margin));
-    // A copy at its texture's size is a plain blit, cut exactly by a clip.
     // A copy at its texture's size is a plain blit, cut exactly by a clip; a scaled one
     // samples differently when cut. A rotation turns the whole picture however little
     // of it is drawn, so it is drawn once, whole, rather than once per rectangle.
