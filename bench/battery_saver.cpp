@@ -3,7 +3,8 @@
 // with a full board and cars on the track, once at the full 60 frames per second and
 // once with the saver's 30, for a fixed span of wall time each. Reports the process's
 // CPU time per minute of play (every thread, and the frame loop's thread alone), the
-// CPU share, and the frames drawn per second.
+// CPU share, and the frames drawn per second. The `whole` rows draw every frame whole,
+// as the renderer did before it drew frames only where they changed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "app/SceneData.h"
 #include "board/GameManager.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -105,8 +107,9 @@ private:
     std::unique_ptr<engine::SdlBackend> backend_;
 };
 
-void BM_WindowPlay(benchmark::State& state, bool batterySaver) {
+void BM_WindowPlay(benchmark::State& state, bool batterySaver, bool retained) {
     WindowPlay play(batterySaver);
+    play.backend().renderer().retainFrames = retained;
     double cpu = 0, mainThread = 0, wall = 0;
     unsigned long long frames = 0;
     for (auto _ : state) {
@@ -135,8 +138,16 @@ void BM_WindowPlay(benchmark::State& state, bool batterySaver) {
         GameMovingManager::Instance() ? GameMovingManager::Instance()->GetMovingCount() : 0;
 }
 
-BENCHMARK_CAPTURE(BM_WindowPlay, full_speed, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_WindowPlay, battery_saver, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WindowPlay, full_speed, false, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WindowPlay, battery_saver, true, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WindowPlay, full_speed_whole, false, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WindowPlay, battery_saver_whole, true, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 #  1. the game itself (a new player's scene at 60 frames a second) for SECONDS, its
 #     CPU time read from /proc/<pid>/stat after a warm-up and at the end;
 #  2. bench_battery_saver in the same kind of window: a returning player's full board
-#     and track at 60 and at the battery saver's 30 frames a second.
+#     and track at 60 and at the battery saver's 30 frames a second (the `_whole` rows
+#     draw every frame whole instead of only where it changed).
 # Usage: bench/idle_window_cpu.sh [build folder (build/release)] [seconds (20)]
 # (GAME= and BENCH= name other executables, e.g. an older build to compare with).
 set -eu

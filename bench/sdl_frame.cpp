@@ -2,10 +2,14 @@
 // the software renderer at the layout's screen size: a returning player at the top
 // level with a car on every cell of the largest board and as many cars running on the
 // track as the level allows, the store in memory. Reports frames per second, heap
-// allocations per frame and the widgets drawn. The second argument draws the pictures
-// as the renderer did before it kept them at their drawn size (scaled every frame), so
-// one run compares both; set CARMERGE_BENCH_SCREENSHOT to a PNG path to see the scene.
+// allocations per frame and the widgets drawn. `kept` 0 draws the pictures as the
+// renderer did before it kept them at their drawn size (scaled every frame); `retained`
+// 0 draws every frame whole instead of only where it changed (and the share of the
+// screen drawn again is reported), so one run compares them; set
+// CARMERGE_BENCH_SCREENSHOT to a PNG path to see the scene.
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -97,22 +101,39 @@ void BM_SdlFrame(benchmark::State& state) {
     WindowScene scene;
     engine::SdlBackend& backend = scene.backend();
     backend.renderer().keepPicturesAtDrawnSize = state.range(0) != 0;
+    backend.renderer().retainFrames = state.range(1) != 0;
     for (int i = 0; i < 30; ++i) backend.RunFrame(1.0 / 60);  // pictures at their drawn sizes
     if (const char* shot = std::getenv("CARMERGE_BENCH_SCREENSHOT"); shot && *shot) backend.SaveScreenshot(shot);
     const long long before = bench_support::Allocations();
-    for (auto _ : state) backend.RunFrame(1.0 / 60);
+    const int turnedBefore = backend.renderer().turnedMade();
+    double drawnArea = 0;
+    for (auto _ : state) {
+        backend.RunFrame(1.0 / 60);
+        drawnArea += static_cast<double>(backend.renderer().lastDrawnArea());
+    }
     const double frames = static_cast<double>(state.iterations());
+    int width = 0, height = 0;
+    SDL_RenderGetLogicalSize(backend.sdlRenderer(), &width, &height);
+    state.counters["redrawn_pct"] = width * height > 0 ? 100 * drawnArea / frames / (width * height) : 0;
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] = static_cast<double>(bench_support::Allocations() - before) / frames;
     state.counters["drawn"] = backend.renderer().drawnCount();
+    state.counters["turned_made_per_frame"] = (backend.renderer().turnedMade() - turnedBefore) / frames;
     GameManager* board = GameManager::Instance();
     state.counters["cars_parked"] = board ? board->_MaxNodeActive - board->_NumberBaseActive : 0;
     state.counters["cars_running"] =
         GameMovingManager::Instance() ? GameMovingManager::Instance()->GetMovingCount() : 0;
     state.SetLabel(backend.rendererName() +
-                   (state.range(0) ? ", pictures kept at their drawn size" : ", pictures scaled every frame"));
+                   (state.range(0) ? ", pictures kept at their drawn size" : ", pictures scaled every frame") +
+                   (state.range(1) ? ", drawn where changed" : ", drawn whole"));
 }
-BENCHMARK(BM_SdlFrame)->ArgName("kept")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SdlFrame)
+    ->ArgNames({"kept", "retained"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -13,6 +13,16 @@
 // angle also gets a copy made at that angle, to the nearest kTurnStep degrees, so it is
 // copied instead of rotated every frame; pictures that turn fast are rotated as drawn.
 // Positive angles turn counter-clockwise, as the engine's z rotation does.
+//
+// A frame is first written down as a list of drawing commands, then drawn. With SDL's
+// software renderer, when the window shows the game's screen at one output pixel a
+// logical one, frames are drawn into a picture of the screen kept between frames: only
+// the rectangles where this frame's list differs from the last one's are drawn again
+// (every command over them, in order, clipped to them), then the picture is copied to
+// the window. A scaled copy is never cut by a clip (its sampling would shift), nor a
+// rotated one (it turns the whole picture each time it is drawn), so a rectangle over
+// one grows to take it whole. The first frame, a change of the window's scale or a
+// change over much of the screen draws the whole frame.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -27,6 +37,8 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Point;
+struct SDL_Rect;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -82,6 +94,20 @@ public:
     // Particles drawn per playing effect.
     static constexpr int kParticles = 10;
 
+    // Frames drawn into the kept picture of the screen, only where they changed; off,
+    // every frame is drawn whole straight into the window.
+    bool retainFrames = true;
+    // The last Draw into the window: whether it drew the whole screen, and the logical
+    // pixels it drew again (the whole screen's when whole).
+    bool lastDrawWhole() const { return lastWhole_; }
+    long long lastDrawnArea() const { return lastArea_; }
+    // A change over more than this share of the screen draws the whole frame.
+    static constexpr double kWholeShare = 0.5;
+    // Rectangles drawn again in one frame at most (nearby ones are merged).
+    static constexpr int kMaxDamage = 24;
+    // More changed commands than this draw the whole frame.
+    static constexpr std::size_t kMostChanged = 192;
+
 private:
     enum class Kind : std::uint8_t { Sprite, Image, Text, Particles, Field };
     struct Item {
@@ -127,6 +153,47 @@ private:
     void DrawRoundedRect(Vector2 c, float w, float h, float fill, float degrees, float radius, Color color,
                          float alpha);
     bool OffScreen(Vector2 c, float w, float h) const;
+
+    // One drawing call of a frame, with all it depends on.
+    struct Command {
+        enum class Op : std::uint8_t { Copy, CopyEx, Fill, Geometry };
+        Op op = Op::Fill;
+        std::uint8_t r = 255, g = 255, b = 255, a = 255;
+        std::uint8_t flip = 0;
+        bool hasSource = false;
+        bool whole = false;  // never cut by a rectangle drawn again: drawn whole or not at all
+        SDL_Texture* texture = nullptr;
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+        float x = 0, y = 0, w = 0, h = 0;  // destination, logical pixels
+        double angle = 0;                   // clockwise, as SDL turns
+        float pivotX = 0, pivotY = 0;
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        int left = 0, top = 0, right = 0, bottom = 0;  // pixels it may touch, logical, right/bottom open
+        std::uint64_t hash = 0;                        // of everything above but the pointers
+    };
+    void Record(Command& command);
+    // A number for the picture a texture holds, given on its first use (a texture made
+    // later at a freed one's address gets a new number).
+    std::uint64_t Serial(SDL_Texture* texture);
+    void Run(const Command& command);
+    // Draws the recorded frame: whole, or only where it differs from the last one.
+    void Present();
+    void DrawWhole(bool clear);
+    // The rectangles where this frame differs from the last; false when it is too much.
+    bool FindDamage();
+
+    std::vector<Command> commands_, previous_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> previousByHash_;
+    std::vector<std::uint8_t> matched_;
+    std::vector<SDL_Rect> damage_;
+    SDL_Texture* screen_ = nullptr;  // the kept picture of the screen
+    bool screenValid_ = false;      // it holds the last frame of previous_
+    int software_ = -1;             // SDL's software renderer (1) or not (0), -1 not asked yet
+    bool lastWhole_ = true;
+    long long lastArea_ = 0;
+    std::uint64_t serials_ = 0;
 
     SDL_Renderer* renderer_;
     int width_, height_;
