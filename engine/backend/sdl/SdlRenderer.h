@@ -109,6 +109,9 @@ public:
     static constexpr std::size_t kMostChanged = 192;
 
 private:
+    // A colour channel of 0..1 as SDL's byte.
+    static std::uint8_t Byte(float v);
+
     enum class Kind : std::uint8_t { Sprite, Image, Text, Particles, Field };
     struct Item {
         int order;
@@ -179,6 +182,9 @@ private:
     // Draws the recorded frame: whole, or only where it differs from the last one.
     void Present();
     void DrawWhole(bool clear);
+    // The screen's background colour over `area` (null: all of the target), not blended.
+    void FillBackground(const SDL_Rect* area);
+    void ClearToLetterbox();
     // The rectangles where this frame differs from the last; false when it is too much.
     bool FindDamage();
 
