@@ -513,6 +513,15 @@ ShopScene WithHud(std::function<void()> preparePlayer) {
     return ShopScene(options);
 }
 
+// The HUD's quick-buy shows the shop's price of the next car of `level`.
+void ExpectQuickBuyPrice(const UIGameManager& hud, int level) {
+    double price = 0;
+    int unit = 0;
+    ShopManager::GetQuickBuyPrice(level, price, unit);
+    EXPECT_NEAR(hud.price, price, 1e-9 * price);
+    EXPECT_EQ(hud.price_unit, unit);
+}
+
 TEST(ShopSceneTest, ClosingTheCarPanelHandsTheLevelToTheHudsQuickBuy) {
     constexpr int kHighest = 9;
     ShopScene scene = WithHud([] {
@@ -533,11 +542,7 @@ TEST(ShopSceneTest, ClosingTheCarPanelHandsTheLevelToTheHudsQuickBuy) {
     scene.Panel()->InteractBuy();
     scene.Panel()->InteractClose();
     EXPECT_EQ(hud->level_buying, chosen);
-    double price = 0;
-    int unit = 0;
-    ShopManager::GetQuickBuyPrice(chosen, price, unit);
-    EXPECT_NEAR(hud->price, price, 1e-9 * price) << "the HUD sells the next car of that level";
-    EXPECT_EQ(hud->price_unit, unit);
+    ExpectQuickBuyPrice(*hud, chosen);  // the HUD sells the next car of that level
 }
 
 TEST(ShopSceneTest, TheQuickBuyRisesWithTheHighestCar) {
@@ -555,11 +560,7 @@ TEST(ShopSceneTest, TheQuickBuyRisesWithTheHighestCar) {
         scene.Board()->SetUnlockHighItem(highest);
         const int floor = std::max(1, Car(scene, highest).BuyFromLevel);
         EXPECT_EQ(hud->level_buying, floor);
-        double price = 0;
-        int unit = 0;
-        ShopManager::GetQuickBuyPrice(floor, price, unit);
-        EXPECT_NEAR(hud->price, price, 1e-9 * price);
-        EXPECT_EQ(hud->price_unit, unit);
+        ExpectQuickBuyPrice(*hud, floor);
     }
     // The button sells that level, and a lower shop choice does not take it back down.
     hud->InteractBuyItems();
