@@ -89,6 +89,9 @@ public:
 
     engine::SdlBackend& backend() { return *backend_; }
     engine::World& world() { return *world_; }
+    double screenArea() const {
+        return static_cast<double>(data_->layout.screenWidth) * data_->layout.screenHeight;
+    }
 
 private:
     void PreparePlayer(bool batterySaver) {
@@ -112,6 +115,16 @@ void BM_WindowPlay(benchmark::State& state, bool batterySaver, bool retained) {
     play.backend().renderer().retainFrames = retained;
     double cpu = 0, mainThread = 0, wall = 0;
     unsigned long long frames = 0;
+    // The share of the screen each frame drew again, on average.
+    double drawnShare = 0;
+    unsigned long long drawnFrames = 0;
+    engine::SdlRenderer& renderer = play.backend().renderer();
+    const double screenArea = play.screenArea();
+    play.backend().SetAfterFrame([&] {
+        engine::Services::PollAll();
+        drawnShare += static_cast<double>(renderer.lastDrawnArea()) / screenArea;
+        ++drawnFrames;
+    });
     for (auto _ : state) {
         const unsigned long long framesBefore = play.world().time().frameCount;
         const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -130,6 +143,7 @@ void BM_WindowPlay(benchmark::State& state, bool batterySaver, bool retained) {
     state.counters["cpu_pct"] = wall > 0 ? cpu / wall * 100 : 0;
     // The frame loop's own thread; the rest is the store's writer and the libraries' threads.
     state.counters["frame_thread_s_per_min"] = wall > 0 ? mainThread / wall * 60 : 0;
+    state.counters["drawn_share"] = drawnFrames > 0 ? drawnShare / static_cast<double>(drawnFrames) : 0;
     state.counters["fps"] = wall > 0 ? static_cast<double>(frames) / wall : 0;
     state.counters["target_fps"] = play.world().time().targetFrameRate;
     GameManager* board = GameManager::Instance();

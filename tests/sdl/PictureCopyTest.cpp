@@ -111,10 +111,11 @@ TEST_F(PictureCopyTest, TheSceneDrawnFromCopiesLooksAsWhenScaledEveryFrame) {
     EXPECT_LT(far, painted / 200) << far << " of " << painted << " painted pixels differ by more than 48";
 }
 
-// A picture that turns slowly, as the track's globe does, is copied from turned copies
-// made once per step; one held at an angle keeps its copy; one that turns fast is
-// rotated as drawn. The slow one looks as when it is rotated every frame.
-TEST_F(PictureCopyTest, SlowlyTurningPicturesAreDrawnFromTurnedCopies) {
+// A turned picture is drawn from copies turned to the nearest step: a large one that
+// turns slowly (the track's globe) keeps only the copy it is drawn from, one held at an
+// angle keeps its copy, and a small one going round (a car) keeps its copies, so the
+// next time round it makes none. Drawn so, the scene looks as when rotated every frame.
+TEST_F(PictureCopyTest, TurnedPicturesAreDrawnFromTurnedCopies) {
     engine::SpriteRenderer* globe = Sprite("track/globe", {0, 1.5f, 0}, {4.2f, 4.2f});
     engine::SpriteRenderer* held = Sprite("cars/car_07", {-2, -2.2f, 0}, {1.2f, 1.2f}, 2);
     engine::SpriteRenderer* spinning = Sprite("cars/car_08", {2, -2.2f, 0}, {1.2f, 1.2f}, 2);
@@ -125,16 +126,37 @@ TEST_F(PictureCopyTest, SlowlyTurningPicturesAreDrawnFromTurnedCopies) {
         globe->transform()->SetLocalEulerAngles({0, 0, 10 + kSlow * frame});
         spinning->transform()->SetLocalEulerAngles({0, 0, kFast * frame});
     };
+    // Two frames at each size first, so the copies at the drawn size exist.
+    Frame(2);
+    const int before = Drawer().turnedMade();
     for (int frame = 0; frame < kFrames; ++frame) {
         turn(frame);
         Frame();
     }
-    // 5 degrees at 0.25 a step: about 20 copies of the globe, one of the held car, none
-    // of the spinning one; only the steps drawn last frame are kept.
-    EXPECT_GE(Drawer().turnedMade(), 18);
-    EXPECT_LE(Drawer().turnedMade(), 24);
-    EXPECT_EQ(Drawer().turnedKept(), 3);  // the globe's, the held car's, the spinning car's step (no copy)
+    // The globe (403 pixels) gets a copy at its first angle and one for each of its fine
+    // steps it crosses; the held car has had its copy since the first frames; the
+    // spinning car (115 pixels) needs a new one every frame but the first (at 0 degrees
+    // it is not turned): 7 degrees is many of its coarser steps, and it does not come
+    // back to an angle within the 100 frames.
+    const int globeSteps = engine::SdlRenderer::StepsPerTurn(403, 403);
+    const int carSteps = engine::SdlRenderer::StepsPerTurn(115, 115);
+    ASSERT_GT(globeSteps, carSteps);
+    const int globeCopies = static_cast<int>(kSlow * (kFrames - 1) * globeSteps / 360);
+    const int made = Drawer().turnedMade() - before;
+    EXPECT_GE(made, globeCopies + kFrames - 1);
+    EXPECT_LE(made, globeCopies + kFrames + 1);
+    EXPECT_EQ(Drawer().turnedKept(), 1 + 1 + (kFrames - 1));
 
+    // Round again through the same angles: the car's copies are drawn again, none made.
+    const int afterFirst = Drawer().turnedMade();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        spinning->transform()->SetLocalEulerAngles({0, 0, kFast * frame});
+        Frame();
+    }
+    EXPECT_EQ(Drawer().turnedMade(), afterFirst);
+
+    turn(kFrames - 1);
+    Frame();
     ASSERT_TRUE(backend_->SaveScreenshot(dir_ / "turned.png"));
     Drawer().keepPicturesAtDrawnSize = false;
     turn(kFrames - 1);
@@ -153,6 +175,52 @@ TEST_F(PictureCopyTest, SlowlyTurningPicturesAreDrawnFromTurnedCopies) {
         }
     ASSERT_GT(painted, 50000);
     EXPECT_LT(static_cast<double>(total) / painted, 4.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture drawn with the same tint frame after frame (a panel's dark cover) is drawn
+// from a copy with the tint applied, and looks the same; a fading one gets none.
+TEST_F(PictureCopyTest, AHeldTintIsDrawnFromATintedCopy) {
+    engine::SpriteRenderer* board = Sprite("track/globe", {0, 1.5f, 0}, {4.2f, 4.2f});
+    engine::SpriteRenderer* cover = Sprite("ui/panel", {0, 0, 0}, {5, 8}, 3);
+    cover->color = {0, 0, 0, 0.6f};
+    Frame(3);
+    EXPECT_GE(Drawer().tintedMade(), 1);
+    ASSERT_TRUE(backend_->SaveScreenshot(dir_ / "tinted.png"));
+
+    Drawer().keepPicturesAtDrawnSize = false;  // every picture drawn as it is, tint and all
+    Frame();
+    ASSERT_TRUE(backend_->SaveScreenshot(dir_ / "as_drawn.png"));
+    sdltest::Picture tinted(dir_ / "tinted.png"), drawn(dir_ / "as_drawn.png");
+    ASSERT_TRUE(tinted.loaded() && drawn.loaded());
+    long long total = 0;
+    int far = 0, covered = 0;
+    const sdltest::Rgb sky = drawn.At(2, 2);
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const sdltest::Rgb a = drawn.At(x, y), b = tinted.At(x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            total += d;
+            far += d > 48;
+            covered += !sdltest::Near(a, sky, 2);
+        }
+    ASSERT_GT(covered, 100000);
+    // Scaled from the file's size instead of a copy, edges differ a little; a tint lost
+    // or applied twice would change the whole cover.
+    EXPECT_LT(static_cast<double>(total) / covered, 4.0);
+    EXPECT_LT(far, covered / 200) << far << " of " << covered;
+
+    Drawer().keepPicturesAtDrawnSize = true;
+    const int before = Drawer().tintedMade();
+    for (int frame = 0; frame < 30; ++frame) {
+        cover->color = {0, 0, 0, 0.2f + 0.02f * frame};
+        board->color = {1, 1, 1, 1};
+        Frame();
+    }
+    EXPECT_EQ(Drawer().tintedMade(), before);
 }
 
 }  // namespace

@@ -38,13 +38,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int logicalWidth, int logicalHe
     vertices_.reserve(4096);
     indices_.reserve(8192);
     damage_.reserve(64);
-    turned_.reserve(64);
+    turned_.reserve(1024);
 }
 
 SdlRenderer::~SdlRenderer() {
     if (screen_) SDL_DestroyTexture(screen_);
-    for (Turned& turned : turned_) {
+    for (auto& [key, turned] : turned_) {
         if (turned.texture) SDL_DestroyTexture(turned.texture);
+    }
+    for (Tinted& tinted : tinted_) {
+        if (tinted.texture) SDL_DestroyTexture(tinted.texture);
     }
     for (auto& [key, copy] : copies_) {
         if (copy.texture) SDL_DestroyTexture(copy.texture);
@@ -153,100 +156,6 @@ SDL_Texture* SdlRenderer::MakeCopy(const Picture& picture, int w, int h) {
     return texture;
 }
 
-SDL_Texture* SdlRenderer::TurnedFor(SDL_Texture* texture, float w, float h, float degrees, int flip,
-                                    SDL_Point& size) {
-    if (!keepPicturesAtDrawnSize || !SDL_RenderTargetSupported(renderer_)) return nullptr;
-    const int pw = static_cast<int>(w * outputScaleX_), ph = static_cast<int>(h * outputScaleY_);
-    constexpr int kLargest = 2048;
-    if (pw <= 0 || ph <= 0 || pw > kLargest || ph > kLargest) return nullptr;
-    constexpr int kStepsPerTurn = static_cast<int>(360 / kTurnStep);
-    int step = static_cast<int>(std::lround(std::fmod(degrees, 360.0f) / kTurnStep));
-    step = ((step % kStepsPerTurn) + kStepsPerTurn) % kStepsPerTurn;
-    const auto find = [&](int at) {
-        return std::find_if(turned_.begin(), turned_.end(),
-                            [&](const Turned& t) { return t.Is(texture, pw, ph, at, flip); });
-    };
-    auto it = find(step);
-    const bool added = it == turned_.end();
-    if (added) {
-        turned_.push_back(Turned{texture, pw, ph, step, flip, 0});
-        it = std::prev(turned_.end());
-    }
-    Turned& turned = *it;
-    const std::uint64_t lastSeen = turned.seen;
-    turned.seen = frame_;
-    if (turned.texture) {
-        size = {turned.turnedWidth, turned.turnedHeight};
-        return turned.texture;
-    }
-    // Worth a copy when the picture held this angle last frame, or the step next to it
-    // (a slow turn moves on to it); a fast turn never comes back to a step.
-    bool slow = !added && lastSeen + 1 == frame_;
-    for (int next : {step - 1, step + 1}) {
-        if (slow) break;
-        const auto neighbour = find((next + kStepsPerTurn) % kStepsPerTurn);
-        slow = neighbour != turned_.end() && neighbour->seen + 1 == frame_;
-    }
-    if (!slow || keptThisFrame_ >= kKeptPerFrame) return nullptr;
-    ++keptThisFrame_;
-    SDL_Point made{};
-    SDL_Texture* copy = MakeTurned(texture, pw, ph, step, flip, made);
-    // MakeTurned adds nothing to turned_, so `turned` still refers to the entry.
-    turned.texture = copy;
-    turned.turnedWidth = made.x;
-    turned.turnedHeight = made.y;
-    size = made;
-    return copy;
-}
-
-SDL_Texture* SdlRenderer::MakeTurned(SDL_Texture* texture, int w, int h, int step, int flip, SDL_Point& size) {
-    const double degrees = step * static_cast<double>(kTurnStep);
-    const double radians = degrees * std::numbers::pi / 180;
-    const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
-    // The turned picture's bounds, with a pixel to spare for the smoothed edge.
-    size = {static_cast<int>(std::ceil(w * c + h * s)) + 2, static_cast<int>(std::ceil(w * s + h * c)) + 2};
-    SDL_Texture* turned =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
-    if (!turned) return nullptr;
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureColorMod(texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture, &a);
-    SDL_GetTextureBlendMode(texture, &mode);
-    bool made = SDL_SetRenderTarget(renderer_, turned) == 0;
-    if (made) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
-        // Copied as it is, colour and alpha untouched: they are applied when it is drawn.
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        const SDL_FRect dst{(size.x - w) * 0.5f, (size.y - h) * 0.5f, static_cast<float>(w), static_cast<float>(h)};
-        const SDL_FPoint pivot{w * 0.5f, h * 0.5f};
-        made = SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -degrees, &pivot,
-                                 static_cast<SDL_RendererFlip>(flip)) == 0;
-        SDL_SetTextureColorMod(texture, r, g, b);
-        SDL_SetTextureAlphaMod(texture, a);
-        SDL_SetTextureBlendMode(texture, mode);
-    }
-    SDL_SetRenderTarget(renderer_, target);
-    if (!made) {
-        SDL_DestroyTexture(turned);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_BLEND);
-    ++turnedMade_;
-    return turned;
-}
-
-void SdlRenderer::DropUnseenTurned() {
-    for (Turned& turned : turned_) {
-        if (turned.seen != frame_ && turned.texture) SDL_DestroyTexture(turned.texture);
-    }
-    std::erase_if(turned_, [&](const Turned& turned) { return turned.seen != frame_; });
-}
-
 void SdlRenderer::DropUnusedCopies() {
     for (auto it = copies_.begin(); it != copies_.end();) {
         if (frame_ - it->second.seen <= kKeptFrames) {
@@ -278,6 +187,8 @@ void SdlRenderer::Draw(World& world) {
     SDL_RenderGetScale(renderer_, &outputScaleX_, &outputScaleY_);
     if (outputScaleX_ <= 0 || outputScaleY_ <= 0) outputScaleX_ = outputScaleY_ = 1;
     keptThisFrame_ = 0;
+    turnedPixelsThisFrame_ = 0;
+    tintedPixelsThisFrame_ = 0;
 
     commands_.clear();
     vertices_.clear();
@@ -305,11 +216,13 @@ void SdlRenderer::Draw(World& world) {
     Present();
     texts_.EndFrame();
     DropUnseenTurned();
+    DropUnseenTinted();
     if (frame_ % 120 == 0) {
         for (auto it = particles_.begin(); it != particles_.end();) {
             it = frame_ - it->second.seen > 120 ? particles_.erase(it) : std::next(it);
         }
         DropUnusedCopies();
+        std::erase_if(turnSources_, [&](const KeptSource& k) { return frame_ - k.seen > 120; });
     }
 }
 
@@ -396,27 +309,33 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, Vector2 c, float w, float h, fl
         command.w = dst.w;
         command.h = dst.h;
         // The plain copy is much cheaper on the software renderer.
-        SDL_Point turnedSize{};
+        TurnedPlace place{};
         SDL_Texture* turned = nullptr;
         if (flip == 0 && std::fabs(degrees) < 0.01f) {
             command.op = Command::Op::Copy;
         } else if (picture && fill >= 1 && std::fabs(degrees) >= 0.01f &&
-                   (turned = TurnedFor(texture, w, h, degrees, flip, turnedSize))) {
-            const float tw2 = turnedSize.x / outputScaleX_, th2 = turnedSize.y / outputScaleY_;
+                   (turned = TurnedFor(texture, w, h, degrees, flip, place))) {
             command.op = Command::Op::Copy;
             command.texture = turned;
-            command.srcW = turnedSize.x;
-            command.srcH = turnedSize.y;
-            command.x = c.x - tw2 * 0.5f;
-            command.y = c.y - th2 * 0.5f;
-            command.w = tw2;
-            command.h = th2;
+            command.srcW = place.width;
+            command.srcH = place.height;
+            command.x = c.x + place.left / outputScaleX_;
+            command.y = c.y + place.top / outputScaleY_;
+            command.w = place.width / outputScaleX_;
+            command.h = place.height / outputScaleY_;
         } else {
             command.op = Command::Op::CopyEx;
             command.angle = -degrees;
             command.pivotX = w * 0.5f;  // the centre of the whole picture, also when filled
             command.pivotY = h * 0.5f;
             command.flip = static_cast<std::uint8_t>(flip);
+        }
+        const bool tinted = r != 255 || g != 255 || b != 255 || a != 255;
+        if (command.op == Command::Op::Copy && tinted) {
+            if (SDL_Texture* copy = TintedFor(command.texture, r, g, b, a)) {
+                command.texture = copy;
+                command.r = command.g = command.b = command.a = 255;
+            }
         }
         Record(command);
         ++drawn_;

@@ -9,9 +9,13 @@
 // same size in more than one frame gets a copy made at that size in the output's pixels
 // (an SVG drawn anew, a PNG scaled once), so the software renderer copies it instead of
 // scaling it every frame; a new window size makes new copies, and copies unused for a
-// while are dropped. A picture that turns slowly (the track's globe) or holds a turned
-// angle also gets a copy made at that angle, to the nearest kTurnStep degrees, so it is
-// copied instead of rotated every frame; pictures that turn fast are rotated as drawn.
+// while are dropped. A picture drawn turned (the track's globe, the cars on it) is drawn
+// from a copy turned to that angle, to the nearest kTurnStep degrees, made by our own
+// smoothed turn (TurnedPixels.h), which costs a fraction of SDL's rotation as drawn; a
+// copy is kept while its picture is drawn at that step. A texture drawn with the same
+// tint (a colour or an alpha below full) in two frames in a row gets a copy with the
+// tint applied, kept while it is drawn so: SDL blends a plain copy about three times
+// faster than a tinted one.
 // Positive angles turn counter-clockwise, as the engine's z rotation does.
 //
 // A frame is first written down as a list of drawing commands, then drawn. With SDL's
@@ -30,6 +34,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/SdlTextCache.h"
+#include "engine/backend/sdl/TurnedPixels.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/Widgets.h"
@@ -66,6 +71,10 @@ public:
     // Turned copies made since the renderer was made, and those kept now.
     int turnedMade() const { return turnedMade_; }
     int turnedKept() const { return static_cast<int>(turned_.size()); }
+    // The steps a turn is cut into for a picture of w x h output pixels.
+    static int StepsPerTurn(int w, int h);
+    // Tinted copies made since the renderer was made.
+    int tintedMade() const { return tintedMade_; }
     SdlTextCache& texts() { return texts_; }
     // The input field that has the focus, as of the last Draw (null when none).
     InputField* focusedField() const { return focused_.get(); }
@@ -87,9 +96,19 @@ public:
     static constexpr int kKeptPerFrame = 8;
     // Frames a copy stays without being drawn.
     static constexpr std::uint64_t kKeptFrames = 600;
-    // Turned copies are made to the nearest step: at 0.25 degrees the globe's rim moves
-    // under half a pixel from where a rotation as drawn puts it.
-    static constexpr float kTurnStep = 0.25f;
+    // Turned copies are made to the nearest step, one that moves the picture's farthest
+    // pixel by about a pixel (half a pixel from the angle asked for at most), within these.
+    static constexpr double kFinestTurnStep = 0.1;   // degrees
+    static constexpr double kCoarsestTurnStep = 3;  // degrees
+    // Turned copies of at most this many output pixels stay kKeptFrames after they were
+    // last drawn; kMostTurned are kept at most.
+    static constexpr long long kSmallTurned = 128 * 128;
+    static constexpr std::size_t kMostTurned = 4096;
+    // Output pixels of pictures turned into new copies in one frame at most (the rest
+    // are rotated as drawn that frame): the globe and a track full of cars fit.
+    static constexpr long long kTurnedPixelsPerFrame = 1 << 20;
+    // Pixels of tinted copies made in one frame at most (a whole screen's cover fits).
+    static constexpr long long kTintedPixelsPerFrame = 1 << 21;
 
     // Particles drawn per playing effect.
     static constexpr int kParticles = 10;
@@ -145,11 +164,24 @@ private:
     // be drawn from a turned copy (`picture`); other textures change under their pointer.
     void DrawQuad(SDL_Texture* texture, Vector2 c, float w, float h, float degrees, Color color, float alpha,
                   bool flipX, bool flipY, float fill = 1, bool picture = false);
-    // The turned copy of the texture for this angle, made now when the picture held this
-    // angle or the next step's last frame; null when it is to be rotated as drawn. Its
-    // size in output pixels goes to `size`.
-    SDL_Texture* TurnedFor(SDL_Texture* texture, float w, float h, float degrees, int flip, SDL_Point& size);
-    SDL_Texture* MakeTurned(SDL_Texture* texture, int w, int h, int step, int flip, SDL_Point& size);
+    // The turned copy of the texture for this angle, made now if need be; null when it
+    // is to be rotated as drawn. Where it goes goes to `place`.
+    // Where a turned copy goes: its top-left corner from the picture's centre and its
+    // size, in output pixels (only the part the picture covers is kept).
+    struct TurnedPlace {
+        float left = 0, top = 0;
+        int width = 0, height = 0;
+    };
+    SDL_Texture* TurnedFor(SDL_Texture* texture, float w, float h, float degrees, int flip, TurnedPlace& place);
+    SDL_Texture* MakeTurned(SDL_Texture* texture, int w, int h, double degrees, int flip, TurnedPlace& place);
+    // The texture's pixels ready to be turned, read back once and kept while it turns.
+    const TurnSource* TurnSourceFor(SDL_Texture* texture, int w, int h);
+    // A texture's pixels (w x h, its size) as ARGB; false when they cannot be read.
+    bool ReadPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t>& pixels);
+    // The copy of the texture with this colour and alpha applied, when it was drawn so
+    // last frame too; null to draw it tinted as it is.
+    SDL_Texture* TintedFor(SDL_Texture* texture, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    void DropUnseenTinted();
     void DropUnseenTurned();
     // A plain rectangle of w x h pixels centred on c with round corners of `radius`
     // pixels; `fill` keeps only the left part (0..1), its corners round as well.
@@ -196,6 +228,7 @@ private:
     std::vector<SDL_Rect> damage_;
     SDL_Texture* screen_ = nullptr;  // the kept picture of the screen
     bool screenValid_ = false;      // it holds the last frame of previous_
+    void* windowSurface_ = nullptr;  // the window's pixels the kept picture was last copied to
     int software_ = -1;             // SDL's software renderer (1) or not (0), -1 not asked yet
     bool lastWhole_ = true;
     long long lastArea_ = 0;
@@ -227,23 +260,49 @@ private:
         bool failed = false;             // could not be made: not tried again
     };
     std::unordered_map<CopyKey, Copy, CopyHash> copies_;
-    struct Turned {
-        SDL_Texture* source;
-        int width, height;  // drawn size in output pixels
-        int step;           // the angle in kTurnStep steps, 0 to one turn
+    struct TurnKey {
+        std::uint64_t source;  // the serial of the texture turned
+        int width, height;     // drawn size in output pixels
+        int step;              // the angle in steps of StepsPerTurn, 0 to one turn
         int flip;
-        std::uint64_t seen;
-        SDL_Texture* texture = nullptr;  // null: asked once so far
-        int turnedWidth = 0, turnedHeight = 0;  // of `texture`
-        bool Is(const SDL_Texture* s, int w, int h, int st, int f) const {
-            return source == s && width == w && height == h && step == st && flip == f;
+        bool operator==(const TurnKey&) const = default;
+    };
+    struct TurnKeyHash {
+        std::size_t operator()(const TurnKey& k) const {
+            return std::hash<std::uint64_t>()(k.source * 0x9E3779B97F4A7C15ull ^
+                                              (static_cast<std::uint64_t>(k.step) << 40) ^
+                                              (static_cast<std::uint64_t>(k.width) << 20) ^
+                                              static_cast<std::uint64_t>(k.height) ^
+                                              (static_cast<std::uint64_t>(k.flip) << 60));
         }
     };
-    // Only as long as they are drawn: a slowly turning picture moves on to the next step.
-    // A few dozen at most, so a vector searched in order, which allocates nothing once
-    // it has grown.
-    std::vector<Turned> turned_;
+    struct Turned {
+        std::uint64_t seen = 0;
+        SDL_Texture* texture = nullptr;
+        bool failed = false;  // could not be made: rotated as drawn
+        TurnedPlace place{};  // of `texture`
+    };
+    std::unordered_map<TurnKey, Turned, TurnKeyHash> turned_;
+    std::vector<TurnKey> largeTurned_;  // those dropped as soon as a frame does not draw them
     int turnedMade_ = 0;
+    long long turnedPixelsThisFrame_ = 0;
+    struct KeptSource {
+        std::uint64_t serial;  // of the texture read
+        std::uint64_t seen;
+        TurnSource source;
+    };
+    std::vector<KeptSource> turnSources_;
+    std::vector<std::uint32_t> turnedPixels_;  // reused for each turned or tinted copy
+    struct Tinted {
+        std::uint64_t serial;  // of the texture tinted
+        std::uint32_t tint;    // ARGB
+        std::uint64_t seen;
+        SDL_Texture* texture = nullptr;
+        bool failed = false;
+    };
+    std::vector<Tinted> tinted_;  // only as long as they are drawn
+    int tintedMade_ = 0;
+    long long tintedPixelsThisFrame_ = 0;
     int keptThisFrame_ = 0;
     int keptMade_ = 0;
     struct Burst {

@@ -281,7 +281,8 @@ void SdlRenderer::Present() {
         DrawWhole(true);
         return;
     }
-    if (!screenValid_ || !FindDamage()) {
+    bool partial = screenValid_ && FindDamage();
+    if (!partial) {
         DrawWhole(false);
     } else {
         lastWhole_ = false;
@@ -298,9 +299,22 @@ void SdlRenderer::Present() {
     // The bars around the screen, when the window has any.
     int outputW = 0, outputH = 0;
     SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
-    if (outputW != width_ || outputH != height_) ClearToLetterbox();
-    const SDL_Rect whole{0, 0, width_, height_};
-    SDL_RenderCopy(renderer_, screen_, nullptr, &whole);
+    if (outputW != width_ || outputH != height_) {
+        ClearToLetterbox();
+        partial = false;
+    }
+    // The window's pixels stay between frames with the software renderer, so only what
+    // changed is copied on; a new window surface (a resize) takes the whole picture.
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || surface != windowSurface_) partial = false;
+    windowSurface_ = surface;
+    if (partial) {
+        for (const SDL_Rect& r : damage_) SDL_RenderCopy(renderer_, screen_, &r, &r);
+    } else {
+        const SDL_Rect whole{0, 0, width_, height_};
+        SDL_RenderCopy(renderer_, screen_, nullptr, &whole);
+    }
     std::swap(previous_, commands_);
     screenValid_ = true;
 }

@@ -1,0 +1,33 @@
+#pragma once
+// Turning a picture's pixels about its centre, smoothed, for the renderer's turned
+// copies. SDL's software rotation costs several milliseconds for a large picture; this
+// one samples each output pixel once from a prepared copy of the source.
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// A picture ready to be turned: its pixels premultiplied by their alpha, with a
+// transparent border a pixel wide, so sampling needs no edge cases.
+class TurnSource {
+public:
+    TurnSource() = default;
+    // `pixels` are ARGB (0xAARRGGBB), not premultiplied, `pitch` pixels a row.
+    TurnSource(const std::uint32_t* pixels, int width, int height, int pitch);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+
+    // Draws the picture turned `clockwise` degrees (as on a screen, y down) about its
+    // centre into `out` (ARGB, not premultiplied, outWidth x outHeight, its centre on the
+    // picture's), flipped first when asked; every output pixel is written, those the
+    // picture does not reach transparent.
+    void Turn(double clockwise, bool flipX, bool flipY, std::uint32_t* out, int outWidth, int outHeight) const;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint32_t> padded_;  // (width + 2) x (height + 2), premultiplied
+};
+
+}  // namespace engine
