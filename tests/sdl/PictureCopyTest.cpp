@@ -19,6 +19,29 @@ using engine::GameObject;
 using engine::Vector3;
 using Sizes = std::vector<std::pair<int, int>>;
 
+// How far one screenshot is from a reference: the mean difference over the painted
+// pixels (those not the reference's sky), and how many differ by more than 48.
+struct Difference {
+    double mean = 0;
+    int far = 0;
+    int painted = 0;
+};
+Difference Compare(const sdltest::Picture& reference, const sdltest::Picture& other) {
+    long long total = 0;
+    Difference result;
+    const sdltest::Rgb sky = reference.At(2, 2);
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x) {
+            const sdltest::Rgb a = reference.At(x, y), b = other.At(x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            total += d;
+            result.far += d > 48;
+            result.painted += !sdltest::Near(a, sky, 2);
+        }
+    result.mean = result.painted > 0 ? static_cast<double>(total) / result.painted : 0;
+    return result;
+}
+
 class PictureCopyTest : public sdltest::SdlTest {
 protected:
     engine::SpriteRenderer* Sprite(const char* art, Vector3 at, engine::Vector2 size, int order = 0) {
@@ -94,21 +117,11 @@ TEST_F(PictureCopyTest, TheSceneDrawnFromCopiesLooksAsWhenScaledEveryFrame) {
 
     sdltest::Picture scaled(dir_ / "scaled.png"), kept(dir_ / "kept.png");
     ASSERT_TRUE(scaled.loaded() && kept.loaded());
-    long long total = 0;
-    int far = 0, painted = 0;
-    const sdltest::Rgb sky = scaled.At(2, 2);
-    for (int y = 0; y < scaled.height(); ++y)
-        for (int x = 0; x < scaled.width(); ++x) {
-            const sdltest::Rgb a = scaled.At(x, y), b = kept.At(x, y);
-            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            total += d;
-            far += d > 48;
-            painted += !sdltest::Near(a, sky, 2);
-        }
-    ASSERT_GT(painted, 100000);  // the pictures cover much of the screen
+    const Difference d = Compare(scaled, kept);
+    ASSERT_GT(d.painted, 100000);  // the pictures cover much of the screen
     // Drawn at the size, a picture is a little sharper than one scaled from its file.
-    EXPECT_LT(static_cast<double>(total) / painted, 4.0);
-    EXPECT_LT(far, painted / 200) << far << " of " << painted << " painted pixels differ by more than 48";
+    EXPECT_LT(d.mean, 4.0);
+    EXPECT_LT(d.far, d.painted / 200) << d.far << " of " << d.painted << " painted pixels differ by more than 48";
 }
 
 // A turned picture is drawn from copies turned to the nearest step: a large one that
@@ -164,22 +177,10 @@ TEST_F(PictureCopyTest, TurnedPicturesAreDrawnFromTurnedCopies) {
     ASSERT_TRUE(backend_->SaveScreenshot(dir_ / "rotated.png"));
     sdltest::Picture turned(dir_ / "turned.png"), rotated(dir_ / "rotated.png");
     ASSERT_TRUE(turned.loaded() && rotated.loaded());
-    long long total = 0;
-    int painted = 0;
-    const sdltest::Rgb sky = rotated.At(2, 2);
-    for (int y = 0; y < rotated.height(); ++y)
-        for (int x = 0; x < rotated.width(); ++x) {
-            const sdltest::Rgb a = rotated.At(x, y), b = turned.At(x, y);
-            total += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            painted += !sdltest::Near(a, sky, 2);
-        }
-    ASSERT_GT(painted, 50000);
-    EXPECT_LT(static_cast<double>(total) / painted, 4.0);
+    const Difference d = Compare(rotated, turned);
+    ASSERT_GT(d.painted, 50000);
+    EXPECT_LT(d.mean, 4.0);
 }
-
-}  // namespace
-
-namespace {
 
 // A picture drawn with the same tint frame after frame (a panel's dark cover) is drawn
 // from a copy with the tint applied, and looks the same; a fading one gets none.
@@ -196,22 +197,12 @@ TEST_F(PictureCopyTest, AHeldTintIsDrawnFromATintedCopy) {
     ASSERT_TRUE(backend_->SaveScreenshot(dir_ / "as_drawn.png"));
     sdltest::Picture tinted(dir_ / "tinted.png"), drawn(dir_ / "as_drawn.png");
     ASSERT_TRUE(tinted.loaded() && drawn.loaded());
-    long long total = 0;
-    int far = 0, covered = 0;
-    const sdltest::Rgb sky = drawn.At(2, 2);
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) {
-            const sdltest::Rgb a = drawn.At(x, y), b = tinted.At(x, y);
-            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            total += d;
-            far += d > 48;
-            covered += !sdltest::Near(a, sky, 2);
-        }
-    ASSERT_GT(covered, 100000);
+    const Difference d = Compare(drawn, tinted);
+    ASSERT_GT(d.painted, 100000);
     // Scaled from the file's size instead of a copy, edges differ a little; a tint lost
     // or applied twice would change the whole cover.
-    EXPECT_LT(static_cast<double>(total) / covered, 4.0);
-    EXPECT_LT(far, covered / 200) << far << " of " << covered;
+    EXPECT_LT(d.mean, 4.0);
+    EXPECT_LT(d.far, d.painted / 200) << d.far << " of " << d.painted;
 
     Drawer().keepPicturesAtDrawnSize = true;
     const int before = Drawer().tintedMade();
