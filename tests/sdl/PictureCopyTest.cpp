@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -147,17 +148,17 @@ TEST_F(PictureCopyTest, TurnedPicturesAreDrawnFromTurnedCopies) {
         Frame();
     }
     // The globe (403 pixels) gets a copy at its first angle and one for each of its fine
-    // steps it crosses; the held car has had its copy since the first frames; the
-    // spinning car (115 pixels) needs a new one every frame but the first (at 0 degrees
-    // it is not turned): 7 degrees is many of its coarser steps, and it does not come
-    // back to an angle within the 100 frames.
-    const int globeSteps = engine::SdlRenderer::StepsPerTurn(403, 403);
-    const int carSteps = engine::SdlRenderer::StepsPerTurn(115, 115);
-    ASSERT_GT(globeSteps, carSteps);
-    const int globeCopies = static_cast<int>(kSlow * (kFrames - 1) * globeSteps / 360);
+    // steps it crosses (at most those of a picture reaching its corners); the held car
+    // has had its copy since the first frames; the spinning car (115 pixels) needs a new
+    // one every frame but the first (at 0 degrees it is not turned): 7 degrees is many of
+    // its coarser steps, and it does not come back to an angle within the 100 frames.
+    const int globeSteps = engine::SdlRenderer::StepsPerTurn(0.5 * std::hypot(403.0, 403.0));
+    const int carSteps = engine::SdlRenderer::StepsPerTurn(0.5 * std::hypot(115.0, 115.0));
+    ASSERT_GT(globeSteps, 7 * carSteps / 2);
+    const int globeCopies = static_cast<int>(std::ceil(kSlow * (kFrames - 1) * globeSteps / 360));
     const int made = Drawer().turnedMade() - before;
-    EXPECT_GE(made, globeCopies + kFrames - 1);
-    EXPECT_LE(made, globeCopies + kFrames + 1);
+    EXPECT_GE(made, 1 + kFrames - 1);
+    EXPECT_LE(made, 1 + globeCopies + kFrames - 1);
     EXPECT_EQ(Drawer().turnedKept(), 1 + 1 + (kFrames - 1));
 
     // Round again through the same angles: the car's copies are drawn again, none made.

@@ -4,6 +4,7 @@
 // outside.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -92,6 +93,31 @@ TEST(TurnedPixelsTest, ATurnedEdgeFadesOutInItsOwnColour) {
     double alpha = 0;
     for (std::uint32_t p : out) alpha += (p >> 24) / 255.0;
     EXPECT_NEAR(alpha, kSide * kSide, kSide * kSide * 0.02);
+}
+
+// The reach sets a picture's turn step and the size of its turned copy: it must cover
+// every painted pixel's far corner and no more.
+TEST(TurnedPixelsTest, ReachIsTheFarthestPaintedCorner) {
+    constexpr int kSide = 10;
+    struct Case {
+        const char* name;
+        bool (*painted)(int x, int y);
+        double reach;
+    };
+    const Case cases[] = {
+        {"full square", [](int, int) { return true; }, std::hypot(5.0, 5.0)},
+        {"one pixel beside the centre", [](int x, int y) { return x == 5 && y == 5; }, std::hypot(1.0, 1.0)},
+        {"a disc", [](int x, int y) { return (x - 4.5) * (x - 4.5) + (y - 4.5) * (y - 4.5) <= 9; },
+         std::hypot(3.0, 2.0)},  // pixel (7, 6) and the like: its corner (8, 7) is 3 and 2 from the centre
+        {"nothing", [](int, int) { return false; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) pixels.push_back(c.painted(x, y) ? 0x80FFFFFFu : 0x00FFFFFFu);
+        EXPECT_NEAR(engine::TurnSource(pixels.data(), kSide, kSide, kSide).reach(), c.reach, 1e-9);
+    }
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ public:
     // Turned copies made since the renderer was made, and those kept now.
     int turnedMade() const { return turnedMade_; }
     int turnedKept() const { return static_cast<int>(turned_.size()); }
-    // The steps a turn is cut into for a picture of w x h output pixels.
-    static int StepsPerTurn(int w, int h);
+    // The steps a turn is cut into for a picture reaching this far from its centre
+    // (output pixels).
+    static int StepsPerTurn(double reach);
     // Tinted copies made since the renderer was made.
     int tintedMade() const { return tintedMade_; }
     SdlTextCache& texts() { return texts_; }
@@ -173,7 +174,7 @@ private:
         int width = 0, height = 0;
     };
     SDL_Texture* TurnedFor(SDL_Texture* texture, float w, float h, float degrees, int flip, TurnedPlace& place);
-    SDL_Texture* MakeTurned(SDL_Texture* texture, int w, int h, double degrees, int flip, TurnedPlace& place);
+    SDL_Texture* MakeTurned(const TurnSource& source, double degrees, int flip, TurnedPlace& place);
     // The texture's pixels ready to be turned, read back once and kept while it turns.
     const TurnSource* TurnSourceFor(SDL_Texture* texture, int w, int h);
     // A texture's pixels (w x h, its size) as ARGB; false when they cannot be read.

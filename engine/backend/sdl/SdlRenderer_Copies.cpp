@@ -61,10 +61,9 @@ bool SdlRenderer::ReadPixels(SDL_Texture* texture, int w, int h, std::vector<std
     return read;
 }
 
-int SdlRenderer::StepsPerTurn(int w, int h) {
+int SdlRenderer::StepsPerTurn(double reach) {
     // A step that moves the picture's farthest pixel by about one pixel, so the nearest
     // step is never more than half a pixel from the angle asked for.
-    const double reach = 0.5 * std::hypot(static_cast<double>(w), static_cast<double>(h));
     const double step = std::clamp(180 / (std::numbers::pi * std::max(reach, 1.0)), kFinestTurnStep, kCoarsestTurnStep);
     return static_cast<int>(std::ceil(360 / step));
 }
@@ -79,7 +78,9 @@ SDL_Texture* SdlRenderer::TurnedFor(SDL_Texture* texture, float w, float h, floa
     // it is drawn.
     int tw = 0, th = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw != pw || th != ph) return nullptr;
-    const int steps = StepsPerTurn(pw, ph);
+    const TurnSource* source = TurnSourceFor(texture, pw, ph);
+    if (!source) return nullptr;
+    const int steps = StepsPerTurn(source->reach());
     int step = static_cast<int>(std::lround(std::fmod(static_cast<double>(degrees), 360.0) * steps / 360));
     step = ((step % steps) + steps) % steps;
     const TurnKey key{Serial(texture), pw, ph, step, flip};
@@ -94,7 +95,7 @@ SDL_Texture* SdlRenderer::TurnedFor(SDL_Texture* texture, float w, float h, floa
     const long long pixels = static_cast<long long>(pw) * ph;
     if (turnedPixelsThisFrame_ + pixels > kTurnedPixelsPerFrame) return nullptr;
     turnedPixelsThisFrame_ += pixels;
-    turned.texture = MakeTurned(texture, pw, ph, 360.0 * step / steps, flip, turned.place);
+    turned.texture = MakeTurned(*source, 360.0 * step / steps, flip, turned.place);
     turned.failed = !turned.texture;
     if (pixels > kSmallTurned) largeTurned_.push_back(key);
     place = turned.place;
@@ -116,16 +117,18 @@ const TurnSource* SdlRenderer::TurnSourceFor(SDL_Texture* texture, int w, int h)
     return &turnSources_.back().source;
 }
 
-SDL_Texture* SdlRenderer::MakeTurned(SDL_Texture* texture, int w, int h, double degrees, int flip,
-                                     TurnedPlace& place) {
+SDL_Texture* SdlRenderer::MakeTurned(const TurnSource& source, double degrees, int flip, TurnedPlace& place) {
     const double radians = degrees * std::numbers::pi / 180;
     const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
-    // The turned picture's bounds, with a pixel to spare for the smoothed edge.
-    const int boxW = static_cast<int>(std::ceil(w * c + h * s)) + 2, boxH = static_cast<int>(std::ceil(w * s + h * c)) + 2;
-    const TurnSource* source = TurnSourceFor(texture, w, h);
-    if (!source) return nullptr;
+    // The turned picture's bounds, or the circle it reaches when that is smaller, with a
+    // pixel to spare for the smoothed edge; the circle's box keeps the picture's parity,
+    // so pixels still sample from pixel centres at small angles.
+    const int w = source.width(), h = source.height();
+    const int round = 2 * static_cast<int>(std::ceil(source.reach())) + 2;
+    const int boxW = std::min(static_cast<int>(std::ceil(w * c + h * s)) + 2, round + (w & 1));
+    const int boxH = std::min(static_cast<int>(std::ceil(w * s + h * c)) + 2, round + (h & 1));
     turnedPixels_.resize(static_cast<std::size_t>(boxW) * boxH);
-    source->Turn(-degrees, (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, turnedPixels_.data(),
+    source.Turn(-degrees, (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, turnedPixels_.data(),
                  boxW, boxH);
     // Only what the picture covers is kept: a round picture's turned bounds are mostly
     // empty corners, and they would be blended and drawn again for nothing.

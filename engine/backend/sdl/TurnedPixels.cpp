@@ -89,11 +89,21 @@ TurnSource::TurnSource(const std::uint32_t* pixels, int width, int height, int p
     if (empty()) return;
     const int stride = width_ + 2;
     padded_.assign(static_cast<std::size_t>(stride) * (height_ + 2), 0);
+    double farthest = 0;  // squared
+    const auto corner = [](int i, int size) { return std::max(std::fabs(i - size * 0.5), std::fabs(i + 1 - size * 0.5)); };
     for (int y = 0; y < height_; ++y) {
         const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
         std::uint32_t* to = padded_.data() + static_cast<std::ptrdiff_t>(y + 1) * stride + 1;
-        for (int x = 0; x < width_; ++x) to[x] = Premultiplied(row[x]);
+        const double dy = corner(y, height_);
+        for (int x = 0; x < width_; ++x) {
+            to[x] = Premultiplied(row[x]);
+            if (row[x] >> 24) {
+                const double dx = corner(x, width_);
+                farthest = std::max(farthest, dx * dx + dy * dy);
+            }
+        }
     }
+    reach_ = std::sqrt(farthest);
 }
 
 void TurnSource::Turn(double clockwise, bool flipX, bool flipY, std::uint32_t* out, int outWidth,

@@ -18,6 +18,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
+    // How far from the centre the picture reaches: its farthest pixel with some alpha,
+    // to that pixel's far corner (a round picture reaches less far than its corners).
+    double reach() const { return reach_; }
 
     // Draws the picture turned `clockwise` degrees (as on a screen, y down) about its
     // centre into `out` (ARGB, not premultiplied, outWidth x outHeight, its centre on the
@@ -27,6 +30,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
+    double reach_ = 0;
     std::vector<std::uint32_t> padded_;  // (width + 2) x (height + 2), premultiplied
 };
 
