@@ -41,6 +41,11 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // What a renderer draws of this component, set by the drawable widgets
+    // (engine/ui/Widgets.h), so a frame's drawing need not test every component's type.
+    enum class Drawn : std::uint8_t { Nothing, Sprite, Image, Text, Group, Particles, Field };
+    Drawn drawn() const { return drawn_; }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -56,6 +61,9 @@ public:
     void StopCoroutine(RoutineHandle handle);
     void StopAllCoroutines();
 
+protected:
+    explicit Component(Drawn drawn) : drawn_(drawn) {}
+
 private:
     friend class GameObject;
     friend class World;
@@ -68,6 +76,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroying_ = false;
     uint8_t flags_ = 0;
+    Drawn drawn_ = Drawn::Nothing;
     int updateSlot_ = -1;      // index in the world's update list
     int lateUpdateSlot_ = -1;  // index in the world's late-update list
 };

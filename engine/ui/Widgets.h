@@ -24,6 +24,7 @@ struct Sprite {
 // A sprite in the world, drawn in sorting order (higher on top).
 class SpriteRenderer : public Component {
 public:
+    SpriteRenderer() : Component(Drawn::Sprite) {}
     Sprite sprite;
     Color color;
     int sortingOrder = 0;
@@ -37,6 +38,7 @@ public:
 // Left / Right alignment anchor it at the transform's x.
 class Text : public Component {
 public:
+    Text() : Component(Drawn::Text) {}
     enum class Align { Left, Center, Right };
     const std::string& text() const { return text_; }
     // Changing the text bumps the version, so drawers re-render only what changed.
@@ -67,6 +69,7 @@ private:
 // A picture with an optional radial / horizontal fill (bars, cool-downs).
 class Image : public Component {
 public:
+    Image() : Component(Drawn::Image) {}
     Sprite sprite;
     Color color;
     float fillAmount = 1;  // 0..1
@@ -79,6 +82,7 @@ public:
 // Alpha of a whole panel and its children, and whether it takes touches.
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() : Component(Drawn::Group) {}
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -103,6 +107,7 @@ public:
 // A single-line text entry.
 class InputField : public Component {
 public:
+    InputField() : Component(Drawn::Field) {}
     std::string text;
     std::string placeholder;
     bool focused = false;
@@ -112,6 +117,7 @@ public:
 // A burst or loop of particles (drawn by the backend as a simple effect).
 class ParticleEffect : public Component {
 public:
+    ParticleEffect() : Component(Drawn::Particles) {}
     void Play() { playing_ = true; playTime_ = 0; }
     void Stop() { playing_ = false; }
     bool isPlaying() const { return playing_; }

@@ -228,35 +228,38 @@ void SdlRenderer::Draw(World& world) {
 
 void SdlRenderer::Collect(GameObject* object, float alpha, int inheritedOrder) {
     if (!object->activeSelf() || object->isDestroying()) return;
+    using Drawn = Component::Drawn;
     const auto& components = object->components();
+    bool hasText = false;
     for (const auto& c : components) {
         if (!c->enabled()) continue;
-        if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+        if (c->drawn() == Drawn::Group) alpha *= std::clamp(static_cast<CanvasGroup*>(c.get())->alpha, 0.0f, 1.0f);
+        hasText = hasText || c->drawn() == Drawn::Text;
     }
     int baseOrder = INT_MIN;
     if (alpha > 0.002f) {
         for (const auto& c : components) {
             if (!c->enabled()) continue;
             Component* raw = c.get();
-            if (auto* s = dynamic_cast<SpriteRenderer*>(raw)) {
+            if (raw->drawn() == Drawn::Sprite) {
+                auto* s = static_cast<SpriteRenderer*>(raw);
                 if (!s->sprite.empty()) items_.push_back({s->sortingOrder, seq_++, Kind::Sprite, raw, alpha});
                 baseOrder = std::max(baseOrder, s->sortingOrder);
-            } else if (auto* i = dynamic_cast<Image*>(raw)) {
+            } else if (raw->drawn() == Drawn::Image) {
+                auto* i = static_cast<Image*>(raw);
                 items_.push_back({i->sortingOrder, seq_++, Kind::Image, raw, alpha});
                 baseOrder = std::max(baseOrder, i->sortingOrder);
-            } else if (auto* t = dynamic_cast<Text*>(raw)) {
+            } else if (raw->drawn() == Drawn::Text) {
+                auto* t = static_cast<Text*>(raw);
                 if (!t->text().empty()) items_.push_back({t->sortingOrder, seq_++, Kind::Text, raw, alpha});
                 baseOrder = std::max(baseOrder, t->sortingOrder);
             }
         }
-        bool hasText = false;
-        for (const auto& c : components) {
-            if (c->enabled() && dynamic_cast<Text*>(c.get())) hasText = true;
-        }
         for (const auto& c : components) {
             if (!c->enabled()) continue;
             Component* raw = c.get();
-            if (auto* p = dynamic_cast<ParticleEffect*>(raw)) {
+            if (raw->drawn() == Drawn::Particles) {
+                auto* p = static_cast<ParticleEffect*>(raw);
                 if (!p->isPlaying()) continue;
                 // A burst starts when it is first seen playing, also after its object
                 // was hidden a while (pooled effects are played again from the start).
@@ -269,7 +272,8 @@ void SdlRenderer::Collect(GameObject* object, float alpha, int inheritedOrder) {
                 // car's trail or a button's sparkle stays under the panels over them.
                 const int under = baseOrder != INT_MIN ? baseOrder : inheritedOrder;
                 items_.push_back({under == INT_MIN ? kParticleOrder : under + 1, seq_++, Kind::Particles, raw, alpha});
-            } else if (auto* f = dynamic_cast<InputField*>(raw)) {
+            } else if (raw->drawn() == Drawn::Field) {
+                auto* f = static_cast<InputField*>(raw);
                 if (f->focused && !focused_) focused_ = f;
                 // A field with a text of its own shows that text instead.
                 if (!hasText) items_.push_back({baseOrder == INT_MIN ? 0 : baseOrder + 1, seq_++, Kind::Field, raw, alpha});
