@@ -4,7 +4,11 @@
 // once with the saver's 30, for a fixed span of wall time each. Reports the process's
 // CPU time per minute of play (every thread, and the frame loop's thread alone), the
 // CPU share, and the frames drawn per second. The `whole` rows draw every frame whole,
-// as the renderer did before it drew frames only where they changed.
+// as the renderer did before it drew frames only where they changed. The returning
+// player's welcome-back panel is open over the board in those rows; the `board` rows
+// collect it first, as a player does before leaving the game alone, and let the cars go
+// round for kSettleSeconds (the renderer's turned copies of the cars fill in the first
+// laps) before they measure the game left alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,15 +32,18 @@
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
 #include "engine/services/Services.h"
+#include "engine/services/StorageWriter.h"
 #include "frame/Contains.h"
 #include "frame/ProcessState.h"
 #include "income/GameMovingManager.h"
+#include "income/OfflineManager.h"
 #include "state/PlayerData.h"
 
 namespace {
 
 constexpr double kPlaySeconds = 10;    // measured, of wall time
 constexpr double kWarmUpSeconds = 2;   // the scene starts, cars pull away, texts are drawn once
+constexpr double kSettleSeconds = 20;  // of the board rows, before they measure
 constexpr int kPlayerLevel = 20;       // every cell usable, ten places on the track
 
 double CpuSeconds(clockid_t clock) {
@@ -61,7 +68,9 @@ public:
         engine::Log().set_level(spdlog::level::off);
         engine::SetDataRoot(std::filesystem::path(CARMERGE_SOURCE_DIR) / "data");
         bench::InstallBenchSettings((root_ / "store").string());
-        engine::Services::Install(std::make_unique<engine::DesktopStorage>(root_ / "store"));
+        // The game's own store: the disk behind the writer thread.
+        engine::Services::Install(
+            std::make_unique<engine::StorageWriter>(std::make_unique<engine::DesktopStorage>(root_ / "store")));
 
         data_ = std::make_shared<carmerge::SceneData>(carmerge::SceneData::Load());
         world_ = std::make_unique<engine::World>();
@@ -110,9 +119,13 @@ private:
     std::unique_ptr<engine::SdlBackend> backend_;
 };
 
-void BM_WindowPlay(benchmark::State& state, bool batterySaver, bool retained) {
+void BM_WindowPlay(benchmark::State& state, bool batterySaver, bool retained, bool panelCollected = false) {
     WindowPlay play(batterySaver);
     play.backend().renderer().retainFrames = retained;
+    if (panelCollected) {
+        if (OfflineManager* offline = OfflineManager::Instance()) offline->DisableOfflineManager();
+        play.backend().Run(kSettleSeconds, false);  // the panel closes, the cars go round
+    }
     double cpu = 0, mainThread = 0, wall = 0;
     unsigned long long frames = 0;
     // The share of the screen each frame drew again, on average.
@@ -154,6 +167,14 @@ void BM_WindowPlay(benchmark::State& state, bool batterySaver, bool retained) {
 
 BENCHMARK_CAPTURE(BM_WindowPlay, full_speed, false, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_WindowPlay, battery_saver, true, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WindowPlay, full_speed_board, false, true, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WindowPlay, battery_saver_board, true, true, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_WindowPlay, full_speed_whole, false, false)
     ->Iterations(1)
     ->UseManualTime()

@@ -23,7 +23,8 @@ LiveWriters& Live() {
 
 }  // namespace
 
-StorageWriter::StorageWriter(std::unique_ptr<IStorage> storage) : storage_(std::move(storage)) {
+StorageWriter::StorageWriter(std::unique_ptr<IStorage> storage, std::chrono::milliseconds quiet)
+    : storage_(std::move(storage)), quiet_(quiet) {
     // The thread starts with every signal blocked, so the quit signals reach the main
     // thread and never interrupt a replace.
     sigset_t all;
@@ -74,6 +75,12 @@ void StorageWriter::Run() {
         Slot* slot = nullptr;
         wake_.wait(lock, [&] { return (slot = NextPending()) != nullptr || stop_; });
         if (!slot) break;  // stopping, and nothing is left to write
+        if (!roundOpen_ && roundEnded_ && quiet_.count() > 0) {
+            // A new round: rest first, unless someone waits for the disk or the writer goes.
+            wake_.wait_until(lock, *roundEnded_ + quiet_, [&] { return stop_ || waiting_ > 0; });
+            slot = NextPending();  // newer texts may have come meanwhile; the newest is written
+        }
+        roundOpen_ = true;
         // The text is moved, not copied: the next hand-over reuses the buffer just written.
         slot->writing.swap(slot->pending);
         // Both buffers grow to the text's size once, then no hand-over allocates.
@@ -86,7 +93,11 @@ void StorageWriter::Run() {
         slot->inFlight = false;
         ++(written ? counts_.written : counts_.failed);
         if (!written) failedSinceWait_ = true;
-        if (!slot->hasPending && --busy_ == 0) idle_.notify_all();
+        if (!slot->hasPending && --busy_ == 0) {
+            roundOpen_ = false;
+            roundEnded_ = std::chrono::steady_clock::now();
+            idle_.notify_all();
+        }
     }
 }
 
@@ -129,7 +140,10 @@ std::string StorageWriter::Location() const { return storage_->Location(); }
 
 bool StorageWriter::WaitForWrites() {
     std::unique_lock lock(mutex_);
+    ++waiting_;
+    wake_.notify_one();
     idle_.wait(lock, [this] { return busy_ == 0; });
+    --waiting_;
     const bool ok = !failedSinceWait_;
     failedSinceWait_ = false;
     return ok;

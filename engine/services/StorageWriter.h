@@ -9,6 +9,12 @@
 // a process killed at any moment loads a whole document no older than the one the
 // last completed write began with.
 //
+// After a round of writes (until nothing is pending) the thread rests kQuiet before it
+// begins the next, so a burst of saves (a lap paid by each of ten cars) reaches the
+// disk as one write of the newest document instead of one each; a wait (below) ends
+// the rest at once. A process killed meanwhile loses at most that much of the newest
+// saves, never a whole document.
+//
 // Reads see what was handed even before it is on disk. A pause, a quit and the end of a
 // run wait for the thread (WaitForAll); destroying the writer writes what is pending.
 // A failed write is logged by the wrapped storage, which keeps the previous text. The
@@ -16,10 +22,12 @@
 // from the caller's thread beside a write in progress (DesktopStorage does: it replaces
 // files by rename, and its reads touch nothing its writes change), so a read never waits
 // for the disk of a write.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +38,9 @@ namespace engine {
 
 class StorageWriter final : public IStorage {
 public:
-    explicit StorageWriter(std::unique_ptr<IStorage> storage);
+    static constexpr std::chrono::milliseconds kQuiet{1000};
+
+    explicit StorageWriter(std::unique_ptr<IStorage> storage, std::chrono::milliseconds quiet = kQuiet);
     ~StorageWriter() override;
     StorageWriter(const StorageWriter&) = delete;
     StorageWriter& operator=(const StorageWriter&) = delete;
@@ -79,6 +89,10 @@ private:
     std::size_t busy_ = 0;  // slots with a pending text or a write in progress
     bool failedSinceWait_ = false;
     bool stop_ = false;
+    const std::chrono::milliseconds quiet_;
+    std::optional<std::chrono::steady_clock::time_point> roundEnded_;  // the last time nothing was left
+    bool roundOpen_ = false;  // writing until nothing is pending
+    int waiting_ = 0;         // WaitForWrites calls in progress
     Counts counts_;
     std::thread thread_;
 };

@@ -129,6 +129,27 @@ TEST_F(StorageWriterTest, WritesTheNewestTextOfEachNameFirstNameFirst) {
     }
 }
 
+// After a round of writes the thread rests, so the saves of the next moments (a lap
+// paid by each car) reach the disk as one write of the newest document; a wait, or
+// the writer's end, cuts the rest short. The rest here is an hour: were it not cut
+// short, the test would never end.
+TEST_F(StorageWriterTest, SavesSoonAfterAWriteBecomeOneWriteOfTheNewest) {
+    writer = std::make_unique<StorageWriter>(std::make_unique<JournalStorage>(journal), std::chrono::hours(1));
+    HandDocument(*writer, "1");  // nothing written before: no rest
+    EXPECT_TRUE(writer->WaitForWrites());
+    EXPECT_EQ(journal->Writes(), (std::vector<std::string>{"a=1", "b=1", "c=1"}));
+
+    for (const char* text : {"2", "3", "4"}) HandDocument(*writer, text);
+    EXPECT_EQ(writer->Read("a").text, "4");
+    EXPECT_TRUE(writer->WaitForWrites());
+    EXPECT_EQ(journal->Writes(), (std::vector<std::string>{"a=1", "b=1", "c=1", "a=4", "b=4", "c=4"}));
+    EXPECT_EQ(writer->counts().dropped, 6);
+
+    HandDocument(*writer, "5");
+    writer.reset();  // resting: the end writes what is pending all the same
+    EXPECT_EQ(journal->Writes().back(), "c=5");
+}
+
 TEST_F(StorageWriterTest, ATextLongerThanTheReaderAcceptsIsNotRead) {
     journal->Hold("a");
     writer->Write("a", std::string(100, 'x'));

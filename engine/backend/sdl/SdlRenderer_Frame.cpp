@@ -30,8 +30,10 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     return u;
 }
 
-// Merges rectangles that meet or cost little more drawn as one, then the cheapest pairs
-// until at most `most` are left.
+// Merges rectangles that cost little more drawn as one than apart, then the cheapest
+// pairs until at most `most` are left. Overlapping ones may stay apart: each is filled
+// and drawn again whole, so their overlap is drawn twice the same. Merging all that
+// touch would join the cars around the track into one rectangle over all of it.
 void MergeRects(std::vector<SDL_Rect>& rects, std::size_t most) {
     constexpr long long kSlack = 24 * 24;  // a clip and a pass over the commands cost about this
     for (bool merged = true; merged;) {
@@ -39,7 +41,7 @@ void MergeRects(std::vector<SDL_Rect>& rects, std::size_t most) {
         for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 const SDL_Rect u = Union(rects[i], rects[j]);
-                if (SDL_HasIntersection(&rects[i], &rects[j]) || Area(u) <= Area(rects[i]) + Area(rects[j]) + kSlack) {
+                if (Area(u) <= Area(rects[i]) + Area(rects[j]) + kSlack) {
                     rects[i] = u;
                     rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
                     merged = true;
@@ -228,8 +230,8 @@ bool SdlRenderer::FindDamage() {
     const long long limit = static_cast<long long>(kWholeShare * width_ * height_);
     for (bool grown = true; grown;) {
         MergeRects(damage_, kMaxDamage);
-        // A command to be drawn whole that a rectangle cuts through widens it; rectangles
-        // that meet are merged, so such a command is drawn in one rectangle at most.
+        // A command to be drawn whole that a rectangle cuts through widens it, so every
+        // rectangle that draws it draws all of it.
         grown = false;
         for (SDL_Rect& r : damage_) {
             for (const Command& c : commands_) {

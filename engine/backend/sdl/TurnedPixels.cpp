@@ -140,6 +140,12 @@ void TurnSource::Turn(double clockwise, bool flipX, bool flipY, std::uint32_t* o
                 continue;
             }
             const std::uint32_t* at = source + static_cast<std::ptrdiff_t>(iy) * stride + ix;
+            // Where all four taps are clear (a round picture's corners, a ring's hole)
+            // there is nothing to blend.
+            if ((at[0] | at[1] | at[stride] | at[stride + 1]) == 0) {
+                row[x] = 0;
+                continue;
+            }
             const std::uint32_t fx = (static_cast<std::uint32_t>(px) >> (kFraction - 8)) & 0xFF;
             const std::uint32_t fy = (static_cast<std::uint32_t>(py) >> (kFraction - 8)) & 0xFF;
 #if defined(__SSE2__)
