@@ -265,9 +265,9 @@ std::string WholeText(const std::string* suffix, std::uint32_t number) {
 }
 
 // The cash sign, the value with `decimals` places (exact halves to the even neighbour,
-// as fmt's "{:.Nf}" prints it) and the unit's suffix.
+// as fmt's "{:.Nf}" prints it) and the unit's suffix, read from the suffix text.
 template <bool cash>
-std::string AmountText(const Unit& units, double value, int unit, int decimals) {
+std::string GeneralText(const Unit& units, double value, int unit, int decimals) {
     const std::string* suffix = unit > 0 ? &units.GetExtensionWithIndex(unit - 1) : nullptr;
     // From 1 up to 2^32 (not negative, not NaN) with no places: the whole part and the
     // fraction are exact (the subtraction loses nothing), so halves are seen exactly and
@@ -375,12 +375,9 @@ void Helper::GetRealExchangeCoins(double& coins, int& unit, double exchange, int
     FixUnit(coins, unit);
 }
 
-std::string Helper::AppendAmount(const Unit& units, double value, int unit, int decimals) {
-    return AmountText<false>(units, value, unit, decimals);
-}
-
-std::string Helper::AppendCashAmount(const Unit& units, double value, int unit, int decimals) {
-    return AmountText<true>(units, value, unit, decimals);
+std::string Helper::GeneralAmountText(const Unit& units, double value, int unit, int decimals, bool cash) {
+    if (cash) return GeneralText<true>(units, value, unit, decimals);
+    return GeneralText<false>(units, value, unit, decimals);
 }
 
 std::string Helper::ConvertToTime(double time) {

@@ -19,16 +19,18 @@
 // cap it, and the next write stores a good stamp again.
 //
 // Main thread only.
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/services/Clock.h"
-
-class Unit;
+#include "state/Unit.h"
 
 class Helper {
 public:
@@ -99,6 +101,7 @@ public:
 
     // Amount text: the value rounded to `decimals` places (0: a whole number, halves to
     // the even neighbour) followed, above unit 0, by the suffix of unit - 1, e.g. "1234K".
+    // Inline (below): the HUD's coin counter shows one on every refresh.
     static std::string AppendAmount(const Unit& units, double value, int unit, int decimals = 0);
     // The same with a leading "$", for coins.
     static std::string AppendCashAmount(const Unit& units, double value, int unit,
@@ -168,4 +171,104 @@ private:
     }
     // The sum through the power of 0.001, then raised.
     static void AddScaled(double& value, int& unit, double valueAdd, int unitAdd);
+
+    // The amount texts' short path, the coin counter's: no places, a value from +0 up to,
+    // not including, the first that rounds to eight digits, and a unit with a packed
+    // suffix. Positive doubles order as their bits, and a negative one, NaN or an
+    // infinity has bits above these, so one unsigned compare sorts out every other value.
+    static constexpr std::uint64_t kPackedWholeEndBits = std::bit_cast<std::uint64_t>(9999999.5);
+    // std::string keeps up to this many characters without allocating.
+    static constexpr std::size_t kInPlaceText = 15;
+    // "000" to "999" as characters, the first in the lowest byte.
+    static constexpr std::array<std::uint32_t, 1000> kDigitTriples = [] {
+        std::array<std::uint32_t, 1000> triples{};
+        for (std::uint32_t n = 0; n < 1000; ++n) {
+            triples[n] = ('0' + n / 100) | ('0' + n / 10 % 10) << 8 | ('0' + n % 10) << 16;
+        }
+        return triples;
+    }();
+    // By the position of a number's highest set bit (0 for 0 and 1): how many digits the
+    // smallest such number has, and from which number on they are one more.
+    struct DigitsOfWidth {
+        std::uint32_t digits;
+        std::uint32_t moreFrom;
+    };
+    static constexpr std::array<DigitsOfWidth, 32> kDigitsOfWidth = [] {
+        std::array<DigitsOfWidth, 32> widths{};
+        for (int bit = 0; bit < 32; ++bit) {
+            const std::uint64_t smallest = bit == 0 ? 0 : std::uint64_t{1} << bit;
+            std::uint64_t power = 10;
+            std::uint32_t digits = 1;
+            while (power <= smallest) {
+                power *= 10;
+                ++digits;
+            }
+            const bool oneMore = power < (std::uint64_t{2} << bit);
+            widths[bit] = {digits, oneMore ? static_cast<std::uint32_t>(power) : ~0u};
+        }
+        return widths;
+    }();
+
+    template <bool cash>
+    static std::string AmountText(const Unit& units, double value, int unit, int decimals);
+    template <bool cash>
+    static std::string PackedWholeText(const PackedSuffix& suffix, double value);
+    // Every other amount text, out of line, from the suffix's own text.
+    static std::string GeneralAmountText(const Unit& units, double value, int unit, int decimals,
+                                         bool cash);
 };
+
+inline std::string Helper::AppendAmount(const Unit& units, double value, int unit, int decimals) {
+    return AmountText<false>(units, value, unit, decimals);
+}
+
+inline std::string Helper::AppendCashAmount(const Unit& units, double value, int unit, int decimals) {
+    return AmountText<true>(units, value, unit, decimals);
+}
+
+template <bool cash>
+[[gnu::always_inline]] inline std::string Helper::AmountText(const Unit& units, double value, int unit,
+                                                             int decimals) {
+    if (std::endian::native == std::endian::little && decimals <= 0 &&
+        std::bit_cast<std::uint64_t>(value) < kPackedWholeEndBits && units.HasPackedSuffix(unit)) {
+        return PackedWholeText<cash>(units.GetPackedSuffix(unit), value);
+    }
+    return GeneralAmountText(units, value, unit, decimals, cash);
+}
+
+// A whole number of up to seven digits and a packed suffix, set in two words and stored
+// into the text's in-place buffer at once. One 16-byte store, so a copy of the text that
+// reads it back in wider pieces is forwarded from the store rather than stalled waiting
+// for it. The digits come from independent divisions and table reads, and their count
+// beside them: a short chain from the value to the text.
+template <bool cash>
+[[gnu::always_inline]] inline std::string Helper::PackedWholeText(const PackedSuffix& suffix, double value) {
+    // Above 2^52 doubles are whole numbers, so adding 2^52 rounds the value to one, in the
+    // rounding mode in force: to nearest, halves to even, as the game never changes it.
+    // The sum's low mantissa bits are then that whole number.
+    const auto number = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(value + 0x1p52));
+    const DigitsOfWidth& width = kDigitsOfWidth[std::bit_width(number | 1) - 1];
+    const std::uint32_t count = width.digits + (number >= width.moreFrom ? 1 : 0);  // 1 to 7
+    const std::uint32_t thousands = number / 1000;
+    const std::uint32_t millions = number / 1000000;
+    // A '0' and the seven digits with leading zeros, the last at byte 7.
+    const std::uint64_t characters = '0' | std::uint64_t{'0' + millions} << 8 |
+                                     std::uint64_t{kDigitTriples[thousands - millions * 1000]} << 16 |
+                                     std::uint64_t{kDigitTriples[number - thousands * 1000]} << 40;
+    // The suffix follows at byte 8; shifting both right drops the leading zeros, but one
+    // for the '$' to replace.
+    const unsigned dropBits = 8 * (7 - count) + (cash ? 0 : 8);  // 0 to 56
+    __extension__ using Bytes16 = unsigned __int128;
+    const Bytes16 shifted = (characters | Bytes16{suffix.text} << 64) >> (dropBits & 63);
+    using Words = std::uint64_t __attribute__((vector_size(16)));
+    const Words words = {static_cast<std::uint64_t>(shifted) ^ (cash ? '0' ^ '$' : 0),
+                         static_cast<std::uint64_t>(shifted >> 64)};
+    // The '$', seven digits, a suffix and the zero after them fill the in-place buffer at most.
+    static_assert(1 + 7 + PackedSuffix::kMaxSize <= kInPlaceText);
+    std::string text(kInPlaceText, '\0');
+    std::memcpy(text.data(), &words, sizeof(words));
+    const std::size_t size = (cash ? 1 : 0) + count + suffix.size;
+    // Sets the length in place: erasing up to the end is a store, with no bounds check.
+    text.erase(text.begin() + static_cast<std::ptrdiff_t>(size), text.end());
+    return text;
+}

@@ -1,8 +1,40 @@
 #include "state/Unit.h"
 
+#include <cstring>
+
 namespace {
 const std::string kNoSuffix;
 }  // namespace
+
+void UnitPropertyList::push_back(UnitProperty row) {
+    rows_.push_back(std::move(row));
+    if (packedUnits_ == 0) {
+        Repack();  // a list moved from
+    } else {
+        PackNext();
+    }
+}
+
+void UnitPropertyList::Repack() {
+    packed_.assign(1, PackedSuffix{});  // unit 0 prints no suffix
+    packedUnits_ = 1;
+    while (PackNext()) {
+    }
+}
+
+bool UnitPropertyList::PackNext() {
+    // Unit u prints row u - 1; a gap would shift every later unit, so packing stops at
+    // the first suffix too long to pack.
+    if (packedUnits_ > rows_.size()) return false;
+    const std::string& suffix = rows_[packedUnits_ - 1].Extension;
+    if (suffix.size() > PackedSuffix::kMaxSize) return false;
+    PackedSuffix packed;
+    std::memcpy(&packed.text, suffix.data(), suffix.size());
+    packed.size = suffix.size();
+    packed_.push_back(packed);
+    ++packedUnits_;
+    return true;
+}
 
 const std::string& Unit::NoSuffix() { return kNoSuffix; }
 

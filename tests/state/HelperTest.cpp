@@ -479,6 +479,33 @@ TEST(HelperTest, AmountTextsAreTheSameAsBeforeAtRoundingEdges) {
     EXPECT_EQ(mismatches, 0) << "of " << cases << " cases";
 }
 
+// The short path takes suffixes of up to seven characters from a packed copy, after up
+// to seven digits: every suffix length around that limit after every number of digits,
+// and the units after a suffix too long to pack, which read their own rows.
+TEST(HelperTest, AmountTextsAreTheSameAsBeforeForEverySuffixLength) {
+    Unit units;
+    for (int length = 0; length <= 9; ++length) {
+        units._UnitProperties.push_back({length, std::string(length, static_cast<char>('a' + length))});
+    }
+    units._UnitProperties.push_back({10, "K"});
+    int mismatches = 0;
+    for (int unit = 0; unit <= 12; ++unit) {
+        for (double value : {0.0, 0.5, 1.5, 7.0, 42.4, 999.5, 1234.0, 99999.5, 123456.7, 999999.5,
+                             1000000.0, 9999999.4, 9999999.5, 12345678.0}) {
+            for (int decimals : {0, 1}) {
+                const std::string old = before::AppendAmount(units, value, unit, decimals);
+                const std::string now = Helper::AppendAmount(units, value, unit, decimals);
+                const std::string cash = Helper::AppendCashAmount(units, value, unit, decimals);
+                if ((now != old || cash != "$" + old) && ++mismatches <= 10) {
+                    ADD_FAILURE() << value << " at unit " << unit << ", " << decimals << " decimals: got '"
+                                  << now << "' and '" << cash << "', before '" << old << "'";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(HelperTest, PrintsAmountsWithSuffixes) {
     Unit units;
     units._UnitProperties = {{0, "K"}, {1, "M"}, {2, "B"}};

@@ -1,7 +1,9 @@
 #include "state/Unit.h"
 
+#include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -55,6 +57,43 @@ TEST(UnitTest, ShippedTableStartsAtThousandsAndCoversTheGame) {
         EXPECT_FALSE(property.Extension.empty()) << "unit " << property.Id;
         EXPECT_TRUE(seen.insert(property.Extension).second) << "repeated " << property.Extension;
     }
+}
+
+// The amount texts read packed suffixes: they must be the rows' own however the list was
+// filled, and none may outlive its row.
+TEST(UnitTest, PackedSuffixesFollowTheRows) {
+    auto expectPacked = [](const Unit& unit, int packedUnits) {
+        for (int u = -2; u <= static_cast<int>(unit._UnitProperties.size()) + 2; ++u) {
+            const bool packed = u >= 0 && u < packedUnits;
+            ASSERT_EQ(unit.HasPackedSuffix(u), packed) << "unit " << u;
+            if (!packed) continue;
+            const std::string text = u == 0 ? "" : unit.GetExtensionWithIndex(u - 1);
+            char bytes[8];
+            std::memcpy(bytes, &unit.GetPackedSuffix(u).text, sizeof(bytes));
+            const std::string zeros(sizeof(bytes) - text.size(), '\0');
+            EXPECT_EQ(std::string(bytes, sizeof(bytes)), text + zeros) << "unit " << u;
+            EXPECT_EQ(unit.GetPackedSuffix(u).size, text.size()) << "unit " << u;
+        }
+    };
+    Unit unit = TableOf({"K", "1234567", "M"});
+    expectPacked(unit, 4);
+    // A suffix too long to pack ends the packed units: the ones after it read their rows.
+    unit._UnitProperties.push_back({3, "12345678"});
+    unit._UnitProperties.push_back({4, "B"});
+    expectPacked(unit, 4);
+    unit._UnitProperties = {{0, "12345678"}, {1, "K"}};
+    expectPacked(unit, 1);
+    unit._UnitProperties = {{0, "aa"}};
+    const Unit copy = unit;
+    expectPacked(copy, 2);
+    const Unit moved = std::move(unit);
+    expectPacked(moved, 2);
+    // A vector moved from is empty, so the list moved from keeps no packed unit either,
+    // until rows are added again.
+    expectPacked(unit, 0);
+    unit._UnitProperties.push_back({0, "ab"});
+    expectPacked(unit, 2);
+    expectPacked(Unit{}, 1);
 }
 
 TEST(UnitTest, IdIsOptionalAndDefaultsToThePosition) {
