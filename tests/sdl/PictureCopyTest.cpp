@@ -55,6 +55,18 @@ protected:
         return s;
     }
     engine::SdlRenderer& Drawer() { return backend_->renderer(); }
+    // The screen as drawn now, against the same frame drawn again with every picture
+    // scaled, rotated and tinted as it is drawn (no copies); copies are kept again after.
+    Difference AgainstDrawnAsItIs() {
+        EXPECT_TRUE(backend_->SaveScreenshot(dir_ / "from_copies.png"));
+        Drawer().keepPicturesAtDrawnSize = false;
+        Frame();
+        EXPECT_TRUE(backend_->SaveScreenshot(dir_ / "as_drawn.png"));
+        Drawer().keepPicturesAtDrawnSize = true;
+        const sdltest::Picture fromCopies(dir_ / "from_copies.png"), asDrawn(dir_ / "as_drawn.png");
+        if (!fromCopies.loaded() || !asDrawn.loaded()) return {};
+        return Compare(asDrawn, fromCopies);
+    }
 };
 
 TEST_F(PictureCopyTest, OnlyASizeHeldForMoreThanAFrameGetsACopy) {
@@ -171,14 +183,7 @@ TEST_F(PictureCopyTest, TurnedPicturesAreDrawnFromTurnedCopies) {
 
     turn(kFrames - 1);
     Frame();
-    ASSERT_TRUE(backend_->SaveScreenshot(dir_ / "turned.png"));
-    Drawer().keepPicturesAtDrawnSize = false;
-    turn(kFrames - 1);
-    Frame();
-    ASSERT_TRUE(backend_->SaveScreenshot(dir_ / "rotated.png"));
-    sdltest::Picture turned(dir_ / "turned.png"), rotated(dir_ / "rotated.png");
-    ASSERT_TRUE(turned.loaded() && rotated.loaded());
-    const Difference d = Compare(rotated, turned);
+    const Difference d = AgainstDrawnAsItIs();
     ASSERT_GT(d.painted, 50000);
     EXPECT_LT(d.mean, 4.0);
 }
@@ -191,21 +196,13 @@ TEST_F(PictureCopyTest, AHeldTintIsDrawnFromATintedCopy) {
     cover->color = {0, 0, 0, 0.6f};
     Frame(3);
     EXPECT_GE(Drawer().tintedMade(), 1);
-    ASSERT_TRUE(backend_->SaveScreenshot(dir_ / "tinted.png"));
-
-    Drawer().keepPicturesAtDrawnSize = false;  // every picture drawn as it is, tint and all
-    Frame();
-    ASSERT_TRUE(backend_->SaveScreenshot(dir_ / "as_drawn.png"));
-    sdltest::Picture tinted(dir_ / "tinted.png"), drawn(dir_ / "as_drawn.png");
-    ASSERT_TRUE(tinted.loaded() && drawn.loaded());
-    const Difference d = Compare(drawn, tinted);
+    const Difference d = AgainstDrawnAsItIs();
     ASSERT_GT(d.painted, 100000);
     // Scaled from the file's size instead of a copy, edges differ a little; a tint lost
     // or applied twice would change the whole cover.
     EXPECT_LT(d.mean, 4.0);
     EXPECT_LT(d.far, d.painted / 200) << d.far << " of " << d.painted;
 
-    Drawer().keepPicturesAtDrawnSize = true;
     const int before = Drawer().tintedMade();
     for (int frame = 0; frame < 30; ++frame) {
         cover->color = {0, 0, 0, 0.2f + 0.02f * frame};
