@@ -154,6 +154,38 @@ TEST_F(RetainedFrameTest, FramesDrawnWhereTheyChangedMatchWholeFrames) {
     EXPECT_LT(result.partialArea, static_cast<long long>(result.partial) * 540 * 960 / 2);
 }
 
+// What an unchanged opaque picture hides (a panel over the running track) is not drawn
+// again; when the picture moves or goes, what was under it shows as it is by then.
+TEST_F(RetainedFrameTest, WhatAnOpaquePictureHidesIsNotDrawnAgain) {
+    Sprite("track/globe", {0, 2.4f, 0}, {4.2f, 4.2f}, 0);
+    engine::SpriteRenderer* hidden = Sprite("cars/car_01", {0, 0, 0}, {1, 1}, 2);
+    engine::SpriteRenderer* edge = Sprite("cars/car_02", {2.4f, 1, 0}, {1, 1}, 2);     // across the panel's side
+    engine::SpriteRenderer* above = Sprite("cars/car_03", {0, -1.5f, 0}, {1, 1}, 6);  // over the panel
+    engine::SpriteRenderer* panel = Sprite("ui/panel", {0, 0, 0}, {5, 6}, 5);
+    const Result result = Compare(120, [&](int frame) {
+        hidden->transform()->SetPosition({0.3f + 0.02f * frame, 0.2f, 0});
+        hidden->transform()->SetLocalEulerAngles({0, 0, 2.0f * frame});
+        edge->transform()->SetPosition({2.4f, 1 - 0.03f * frame, 0});
+        above->transform()->SetPosition({-1 + 0.02f * frame, -1.5f, 0});
+        panel->gameObject()->SetActive(frame < 40 || frame >= 60);  // gone a while
+        if (frame >= 80 && frame < 90) panel->transform()->SetPosition({0.05f * (frame - 80), 0, 0});
+    });
+    EXPECT_EQ(result.firstDifferent, -1) << result.differentPixels << " pixels differ at frame "
+                                         << result.firstDifferent;
+    EXPECT_GT(result.partial, result.frames / 2);
+
+    // Back under the panel's middle, the hidden car moves there: nothing is drawn again.
+    engine::SdlRenderer& kept = backend_->renderer();
+    hidden->transform()->SetPosition({0, 0.2f, 0});
+    Frame();
+    for (int frame = 1; frame <= 3; ++frame) {
+        hidden->transform()->SetPosition({0.1f * frame, 0.2f, 0});
+        Frame();
+        EXPECT_FALSE(kept.lastDrawWhole());
+        EXPECT_EQ(kept.lastDrawnArea(), 0) << "frame " << frame;
+    }
+}
+
 // A still scene draws nothing again, and one small change only its neighbourhood.
 TEST_F(RetainedFrameTest, AStillSceneDrawsNothingAgainAndASmallChangeLittle) {
     Sprite("track/globe", {0, 2.4f, 0}, {4.2f, 4.2f}, 0);

@@ -223,6 +223,7 @@ void SdlRenderer::Draw(World& world) {
         }
         DropUnusedCopies();
         std::erase_if(turnSources_, [&](const KeptSource& k) { return frame_ - k.seen > 120; });
+        std::erase_if(opaque_, [&](const auto& entry) { return frame_ - entry.second.seen > 120; });
     }
 }
 

@@ -27,6 +27,8 @@
 // rotated one (it turns the whole picture each time it is drawn), so a rectangle over
 // one grows to take it whole. The first frame, a change of the window's scale or a
 // change over much of the screen draws the whole frame.
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -41,8 +43,6 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Point;
-struct SDL_Rect;
 struct SDL_Vertex;
 
 namespace engine {
@@ -219,7 +219,11 @@ private:
     void FillBackground(const SDL_Rect* area);
     void ClearToLetterbox();
     // The rectangles where this frame differs from the last; false when it is too much.
+    // What an unchanged opaque picture drawn later hides is left out.
     bool FindDamage();
+    // Where the command covers the screen with opaque pixels (part of it at least);
+    // false when it covers too little to matter or is not a plain copy.
+    bool OpaqueOnScreen(const Command& command, SDL_Rect& rect);
 
     std::vector<Command> commands_, previous_;
     std::vector<SDL_Vertex> vertices_;
@@ -227,6 +231,20 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> previousByHash_;
     std::vector<std::uint8_t> matched_;
     std::vector<SDL_Rect> damage_;
+    std::vector<std::uint8_t> changed_;         // per command of this frame: it damages
+    std::vector<std::uint32_t> previousIndex_;  // per unchanged command: its place in the last frame
+    struct Occluder {
+        SDL_Rect rect;                      // opaque on screen
+        std::uint32_t current, previous;    // its place in this frame and in the last
+    };
+    std::vector<Occluder> occluders_;
+    // Opaque middles of large pictures (their own pixels), by texture serial.
+    struct OpaqueMiddle {
+        SDL_Rect rect{0, 0, 0, 0};
+        std::uint64_t seen = 0;
+    };
+    std::unordered_map<std::uint64_t, OpaqueMiddle> opaque_;
+    static constexpr long long kSmallestOccluder = 128 * 128;  // pixels
     SDL_Texture* screen_ = nullptr;  // the kept picture of the screen
     bool screenValid_ = false;      // it holds the last frame of previous_
     void* windowSurface_ = nullptr;  // the window's pixels the kept picture was last copied to

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace engine {
 
@@ -31,7 +32,62 @@ SDL_Rect PaintedBounds(const std::uint32_t* pixels, int w, int h) {
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
+// A large rectangle of fully opaque pixels around the picture's middle (a panel's face
+// inside its rounded corners and shadow): grown row by row from the middle row, keeping
+// the largest. Empty when the middle is not opaque.
+SDL_Rect FindOpaqueMiddle(const std::vector<std::uint32_t>& pixels, int w, int h) {
+    const int cx = w / 2;
+    // Each row's opaque run through the middle column, [left, right).
+    std::vector<std::pair<int, int>> runs(static_cast<std::size_t>(h), {0, 0});
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = pixels.data() + static_cast<std::ptrdiff_t>(y) * w;
+        if ((row[cx] >> 24) != 255) continue;
+        int left = cx, right = cx + 1;
+        while (left > 0 && (row[left - 1] >> 24) == 255) --left;
+        while (right < w && (row[right] >> 24) == 255) ++right;
+        runs[static_cast<std::size_t>(y)] = {left, right};
+    }
+    SDL_Rect best{0, 0, 0, 0};
+    int top = h / 2, bottom = h / 2 + 1;  // rows [top, bottom)
+    auto [left, right] = runs[static_cast<std::size_t>(top)];
+    while (right > left) {
+        if (static_cast<long long>(right - left) * (bottom - top) > static_cast<long long>(best.w) * best.h) {
+            best = {left, top, right - left, bottom - top};
+        }
+        // Take the next row above or below, whichever keeps the rectangle wider.
+        const auto width = [&](int y) {
+            if (y < 0 || y >= h) return -1;
+            const auto [l, r] = runs[static_cast<std::size_t>(y)];
+            return std::min(r, right) - std::max(l, left);
+        };
+        const int up = width(top - 1), down = width(bottom);
+        if (up <= 0 && down <= 0) break;
+        const int y = up >= down ? --top : bottom++;
+        left = std::max(left, runs[static_cast<std::size_t>(y)].first);
+        right = std::min(right, runs[static_cast<std::size_t>(y)].second);
+    }
+    return best;
+}
+
 }  // namespace
+
+bool SdlRenderer::OpaqueOnScreen(const Command& c, SDL_Rect& rect) {
+    if (c.op != Command::Op::Copy || c.a != 255 || c.hasSource || !c.texture || c.whole) return false;
+    if (static_cast<long long>(c.srcW) * c.srcH < kSmallestOccluder) return false;
+    const std::uint64_t serial = Serial(c.texture);
+    auto [it, added] = opaque_.try_emplace(serial);
+    it->second.seen = frame_;
+    if (added) {
+        std::vector<std::uint32_t> pixels;
+        if (ReadPixels(c.texture, c.srcW, c.srcH, pixels)) it->second.rect = FindOpaqueMiddle(pixels, c.srcW, c.srcH);
+    }
+    const SDL_Rect& inside = it->second.rect;
+    if (inside.w <= 2 || inside.h <= 2) return false;
+    // SDL cuts a copy's place to whole pixels: a pixel less on each side covers that.
+    const int x = static_cast<int>(std::floor(c.x)), y = static_cast<int>(std::floor(c.y));
+    rect = {x + inside.x + 1, y + inside.y + 1, inside.w - 2, inside.h - 2};
+    return true;
+}
 
 bool SdlRenderer::ReadPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t>& pixels) {
     // Textures cannot be read directly: copied as they are into a target of their size,

@@ -68,6 +68,24 @@ void MergeRects(std::vector<SDL_Rect>& rects, std::size_t most) {
     }
 }
 
+// Cuts from `r` the part `cover` hides when that leaves a rectangle (cover spans r's
+// width or height); false when nothing of r is left.
+bool Uncovered(SDL_Rect& r, const SDL_Rect& cover) {
+    const int right = r.x + r.w, bottom = r.y + r.h;
+    const int coverRight = cover.x + cover.w, coverBottom = cover.y + cover.h;
+    const bool spansWidth = cover.x <= r.x && coverRight >= right;
+    const bool spansHeight = cover.y <= r.y && coverBottom >= bottom;
+    if (spansWidth && spansHeight) return false;
+    if (spansWidth) {
+        if (cover.y <= r.y && coverBottom > r.y) r = {r.x, coverBottom, r.w, bottom - coverBottom};
+        else if (cover.y < bottom && coverBottom >= bottom) r.h = cover.y - r.y;
+    } else if (spansHeight) {
+        if (cover.x <= r.x && coverRight > r.x) r = {coverRight, r.y, right - coverRight, r.h};
+        else if (cover.x < right && coverRight >= right) r.w = cover.x - r.x;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::uint64_t SdlRenderer::Serial(SDL_Texture* texture) {
@@ -200,30 +218,44 @@ bool SdlRenderer::FindDamage() {
     std::sort(previousByHash_.begin(), previousByHash_.end());
     matched_.assign(previous_.size(), 0);
     const SDL_Rect screen{0, 0, width_, height_};
-    const auto damage = [&](const Command& c) {
-        const SDL_Rect bounds{c.left, c.top, c.right - c.left, c.bottom - c.top};
+    // A command found in the last frame, after the ones found before it, drew the same
+    // there; any other (new, gone, or moved in the order) damages where it draws.
+    changed_.assign(commands_.size(), 1);
+    previousIndex_.assign(commands_.size(), 0);
+    long long lastMatched = -1;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        auto it = std::lower_bound(previousByHash_.begin(), previousByHash_.end(), std::pair{c.hash, 0u});
+        while (it != previousByHash_.end() && it->first == c.hash && matched_[it->second]) ++it;
+        if (it == previousByHash_.end() || it->first != c.hash) continue;
+        matched_[it->second] = 1;
+        if (static_cast<long long>(it->second) < lastMatched) continue;
+        lastMatched = it->second;
+        changed_[i] = 0;
+        previousIndex_[i] = it->second;
+    }
+    // What an unchanged picture drawn later covers with opaque pixels shows the same
+    // whatever changed below it (a panel over the running track).
+    occluders_.clear();
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        SDL_Rect opaque;
+        if (!changed_[i] && OpaqueOnScreen(commands_[i], opaque)) {
+            occluders_.push_back({opaque, static_cast<std::uint32_t>(i), previousIndex_[i]});
+        }
+    }
+    const auto damage = [&](const Command& c, bool previous, std::uint32_t index) {
+        SDL_Rect bounds{c.left, c.top, c.right - c.left, c.bottom - c.top};
+        for (const Occluder& o : occluders_) {
+            if ((previous ? o.previous : o.current) > index && !Uncovered(bounds, o.rect)) return;
+        }
         SDL_Rect on;
         if (SDL_IntersectRect(&bounds, &screen, &on)) damage_.push_back(on);
     };
-    // A command found in the last frame, after the ones found before it, drew the same
-    // there; any other (new, gone, or moved in the order) damages where it draws.
-    long long lastMatched = -1;
-    for (const Command& c : commands_) {
-        auto it = std::lower_bound(previousByHash_.begin(), previousByHash_.end(), std::pair{c.hash, 0u});
-        while (it != previousByHash_.end() && it->first == c.hash && matched_[it->second]) ++it;
-        if (it == previousByHash_.end() || it->first != c.hash) {
-            damage(c);
-            continue;
-        }
-        matched_[it->second] = 1;
-        if (static_cast<long long>(it->second) < lastMatched) {
-            damage(c);
-        } else {
-            lastMatched = it->second;
-        }
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (changed_[i]) damage(commands_[i], false, static_cast<std::uint32_t>(i));
     }
     for (std::size_t i = 0; i < previous_.size(); ++i) {
-        if (!matched_[i]) damage(previous_[i]);
+        if (!matched_[i]) damage(previous_[i], true, static_cast<std::uint32_t>(i));
     }
     // So much changed that merging would cost more than it saves.
     if (damage_.size() > kMostChanged) return false;
