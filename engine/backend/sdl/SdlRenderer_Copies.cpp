@@ -49,7 +49,7 @@ SDL_Rect FindOpaqueMiddle(const std::vector<std::uint32_t>& pixels, int w, int h
     }
     SDL_Rect best{0, 0, 0, 0};
     int top = h / 2, bottom = h / 2 + 1;  // rows [top, bottom)
-    auto [left, right] = runs[static_cast<std::size_t>(top)];
+    int left = runs[static_cast<std::size_t>(top)].first, right = runs[static_cast<std::size_t>(top)].second;
     while (right > left) {
         if (static_cast<long long>(right - left) * (bottom - top) > static_cast<long long>(best.w) * best.h) {
             best = {left, top, right - left, bottom - top};
@@ -57,8 +57,8 @@ SDL_Rect FindOpaqueMiddle(const std::vector<std::uint32_t>& pixels, int w, int h
         // Take the next row above or below, whichever keeps the rectangle wider.
         const auto width = [&](int y) {
             if (y < 0 || y >= h) return -1;
-            const auto [l, r] = runs[static_cast<std::size_t>(y)];
-            return std::min(r, right) - std::max(l, left);
+            const std::pair<int, int>& run = runs[static_cast<std::size_t>(y)];
+            return std::min(run.second, right) - std::max(run.first, left);
         };
         const int up = width(top - 1), down = width(bottom);
         if (up <= 0 && down <= 0) break;
