@@ -10,9 +10,10 @@
 // (an SVG drawn anew, a PNG scaled once), so the software renderer copies it instead of
 // scaling it every frame; a new window size makes new copies, and copies unused for a
 // while are dropped. A picture drawn turned (the track's globe, the cars on it) is drawn
-// from a copy turned to that angle, to the nearest kTurnStep degrees, made by our own
-// smoothed turn (TurnedPixels.h), which costs a fraction of SDL's rotation as drawn; a
-// copy is kept while its picture is drawn at that step. A texture drawn with the same
+// from a copy turned to the nearest step of StepsPerTurn, made by our own smoothed turn
+// (TurnedPixels.h), which costs a fraction of SDL's rotation as drawn; a large picture's
+// copy goes once it is not drawn, a small one's stays kKeptFrames (cars come back to the
+// same angles lap after lap). A texture drawn with the same
 // tint (a colour or an alpha below full) in two frames in a row gets a copy with the
 // tint applied, kept while it is drawn so: SDL blends a plain copy about three times
 // faster than a tinted one.
@@ -22,8 +23,8 @@
 // software renderer, when the window shows the game's screen at one output pixel a
 // logical one, frames are drawn into a picture of the screen kept between frames: only
 // the rectangles where this frame's list differs from the last one's are drawn again
-// (every command over them, in order, clipped to them), then the picture is copied to
-// the window. A scaled copy is never cut by a clip (its sampling would shift), nor a
+// (every command over them, in order, clipped to them), leaving out what an unchanged
+// opaque picture drawn later hides, and only they are copied to the window. A scaled copy is never cut by a clip (its sampling would shift), nor a
 // rotated one (it turns the whole picture each time it is drawn), so a rectangle over
 // one grows to take it whole. The first frame, a change of the window's scale or a
 // change over much of the screen draws the whole frame.
@@ -179,6 +180,8 @@ private:
     const TurnSource* TurnSourceFor(SDL_Texture* texture, int w, int h);
     // A texture's pixels (w x h, its size) as ARGB; false when they cannot be read.
     bool ReadPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t>& pixels);
+    // A blended texture of w x h ARGB pixels, `pitch` pixels a row; null when SDL refuses.
+    SDL_Texture* TextureFromPixels(const std::uint32_t* pixels, int w, int h, int pitch);
     // The copy of the texture with this colour and alpha applied, when it was drawn so
     // last frame too; null to draw it tinted as it is.
     SDL_Texture* TintedFor(SDL_Texture* texture, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);

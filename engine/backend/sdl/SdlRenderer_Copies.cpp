@@ -117,6 +117,17 @@ bool SdlRenderer::ReadPixels(SDL_Texture* texture, int w, int h, std::vector<std
     return read;
 }
 
+SDL_Texture* SdlRenderer::TextureFromPixels(const std::uint32_t* pixels, int w, int h, int pitch) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) return nullptr;
+    if (SDL_UpdateTexture(texture, nullptr, pixels, pitch * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
 int SdlRenderer::StepsPerTurn(double reach) {
     // A step that moves the picture's farthest pixel by about one pixel, so the nearest
     // step is never more than half a pixel from the angle asked for.
@@ -189,14 +200,9 @@ SDL_Texture* SdlRenderer::MakeTurned(const TurnSource& source, double degrees, i
     // Only what the picture covers is kept: a round picture's turned bounds are mostly
     // empty corners, and they would be blended and drawn again for nothing.
     const SDL_Rect kept = PaintedBounds(turnedPixels_.data(), boxW, boxH);
-    SDL_Texture* turned = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kept.w, kept.h);
-    if (!turned) return nullptr;
     const std::uint32_t* first = turnedPixels_.data() + static_cast<std::ptrdiff_t>(kept.y) * boxW + kept.x;
-    if (SDL_UpdateTexture(turned, nullptr, first, boxW * 4) != 0) {
-        SDL_DestroyTexture(turned);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_BLEND);
+    SDL_Texture* turned = TextureFromPixels(first, kept.w, kept.h, boxW);
+    if (!turned) return nullptr;
     place = {kept.x - boxW * 0.5f, kept.y - boxH * 0.5f, kept.w, kept.h};
     ++turnedMade_;
     return turned;
@@ -266,13 +272,8 @@ SDL_Texture* SdlRenderer::TintedFor(SDL_Texture* texture, std::uint8_t r, std::u
         p = (scaled(p >> 24, a) << 24) | (scaled((p >> 16) & 0xFF, r) << 16) | (scaled((p >> 8) & 0xFF, g) << 8) |
             scaled(p & 0xFF, b);
     }
-    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* copy = TextureFromPixels(turnedPixels_.data(), w, h, w);
     if (!copy) return nullptr;
-    if (SDL_UpdateTexture(copy, nullptr, turnedPixels_.data(), w * 4) != 0) {
-        SDL_DestroyTexture(copy);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     tinted.texture = copy;
     tinted.failed = false;
     ++tintedMade_;
