@@ -3,7 +3,9 @@
 // with a full board and cars on the track, once at the full 60 frames per second and
 // once with the saver's 30, for a fixed span of wall time each. Reports the process's
 // CPU time per minute of play (every thread, and the frame loop's thread alone), the
-// CPU share, and the frames drawn per second. The `whole` rows draw every frame whole,
+// CPU share, and the frames drawn per second (and the share of what was drawn again
+// that the renderer's own pixel loops drew; the `sdl` row leaves it all to SDL's
+// blits). The `whole` rows draw every frame whole,
 // as the renderer did before it drew frames only where they changed. The returning
 // player's welcome-back panel is open over the board in those rows; the `board` rows
 // collect it first, as a player does before leaving the game alone, and let the cars go
@@ -119,9 +121,11 @@ private:
     std::unique_ptr<engine::SdlBackend> backend_;
 };
 
-void BM_WindowPlay(benchmark::State& state, bool batterySaver, bool retained, bool panelCollected = false) {
+void BM_WindowPlay(benchmark::State& state, bool batterySaver, bool retained, bool panelCollected = false,
+                   bool composed = true) {
     WindowPlay play(batterySaver);
     play.backend().renderer().retainFrames = retained;
+    play.backend().renderer().composeFrames = composed;
     if (panelCollected) {
         if (OfflineManager* offline = OfflineManager::Instance()) offline->DisableOfflineManager();
         play.backend().Run(kSettleSeconds, false);  // the panel closes, the cars go round
@@ -131,11 +135,14 @@ void BM_WindowPlay(benchmark::State& state, bool batterySaver, bool retained, bo
     // The share of the screen each frame drew again, on average.
     double drawnShare = 0;
     unsigned long long drawnFrames = 0;
+    double drawnArea = 0, composedArea = 0;
     engine::SdlRenderer& renderer = play.backend().renderer();
     const double screenArea = play.screenArea();
     play.backend().SetAfterFrame([&] {
         engine::Services::PollAll();
         drawnShare += static_cast<double>(renderer.lastDrawnArea()) / screenArea;
+        drawnArea += static_cast<double>(renderer.lastDrawnArea());
+        composedArea += static_cast<double>(renderer.lastComposedArea());
         ++drawnFrames;
     });
     for (auto _ : state) {
@@ -157,6 +164,7 @@ void BM_WindowPlay(benchmark::State& state, bool batterySaver, bool retained, bo
     // The frame loop's own thread; the rest is the store's writer and the libraries' threads.
     state.counters["frame_thread_s_per_min"] = wall > 0 ? mainThread / wall * 60 : 0;
     state.counters["drawn_share"] = drawnFrames > 0 ? drawnShare / static_cast<double>(drawnFrames) : 0;
+    state.counters["composed_share"] = drawnArea > 0 ? composedArea / drawnArea : 0;
     state.counters["fps"] = wall > 0 ? static_cast<double>(frames) / wall : 0;
     state.counters["target_fps"] = play.world().time().targetFrameRate;
     GameManager* board = GameManager::Instance();
@@ -172,6 +180,11 @@ BENCHMARK_CAPTURE(BM_WindowPlay, full_speed_board, false, true, true)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_WindowPlay, battery_saver_board, true, true, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+// The same drawn by SDL's blits alone, without the renderer's own pixel loops.
+BENCHMARK_CAPTURE(BM_WindowPlay, battery_saver_board_sdl, true, true, true, false)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

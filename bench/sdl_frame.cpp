@@ -5,7 +5,8 @@
 // allocations per frame and the widgets drawn. `kept` 0 draws the pictures as the
 // renderer did before it kept them at their drawn size (scaled every frame); `retained`
 // 0 draws every frame whole instead of only where it changed (and the share of the
-// screen drawn again is reported), so one run compares them; set
+// screen drawn again is reported); `composed` 0 leaves the changed rectangles to SDL's
+// blits instead of the renderer's own pixel loops; so one run compares them; set
 // CARMERGE_BENCH_SCREENSHOT to a PNG path to see the scene.
 #include <benchmark/benchmark.h>
 
@@ -102,6 +103,7 @@ void BM_SdlFrame(benchmark::State& state) {
     engine::SdlBackend& backend = scene.backend();
     backend.renderer().keepPicturesAtDrawnSize = state.range(0) != 0;
     backend.renderer().retainFrames = state.range(1) != 0;
+    backend.renderer().composeFrames = state.range(2) != 0;
     for (int i = 0; i < 30; ++i) backend.RunFrame(1.0 / 60);  // pictures at their drawn sizes
     if (const char* shot = std::getenv("CARMERGE_BENCH_SCREENSHOT"); shot && *shot) backend.SaveScreenshot(shot);
     const long long before = bench_support::Allocations();
@@ -125,13 +127,15 @@ void BM_SdlFrame(benchmark::State& state) {
         GameMovingManager::Instance() ? GameMovingManager::Instance()->GetMovingCount() : 0;
     state.SetLabel(backend.rendererName() +
                    (state.range(0) ? ", pictures kept at their drawn size" : ", pictures scaled every frame") +
-                   (state.range(1) ? ", drawn where changed" : ", drawn whole"));
+                   (state.range(1) ? ", drawn where changed" : ", drawn whole") +
+                   (state.range(1) && !state.range(2) ? " by SDL alone" : ""));
 }
 BENCHMARK(BM_SdlFrame)
-    ->ArgNames({"kept", "retained"})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({0, 0})
+    ->ArgNames({"kept", "retained", "composed"})
+    ->Args({1, 1, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({0, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -54,6 +54,7 @@ protected:
         int frames = 0, partial = 0;
         int firstDifferent = -1, differentPixels = 0;
         long long partialArea = 0;  // logical pixels drawn again over the partial frames
+        long long composedArea = 0;  // of those, drawn by the renderer's own loops
     };
     // Runs `frames` frames, `step(frame)` changing the scene before each, and compares
     // the window renderer's kept picture with a whole drawing frame by frame.
@@ -70,6 +71,7 @@ protected:
             if (!kept.lastDrawWhole()) {
                 ++result.partial;
                 result.partialArea += kept.lastDrawnArea();
+                result.composedArea += kept.lastComposedArea();
             }
             whole.Draw(*world_);
             const std::vector<std::uint32_t> b = Pixels();
@@ -152,6 +154,9 @@ TEST_F(RetainedFrameTest, FramesDrawnWhereTheyChangedMatchWholeFrames) {
     // Most frames were drawn in part, so the comparison saw the kept picture at work.
     EXPECT_GT(result.partial, result.frames / 2);
     EXPECT_LT(result.partialArea, static_cast<long long>(result.partial) * 540 * 960 / 2);
+    // A good part of it by the renderer's own loops (not under the rounded panels,
+    // which SDL draws), so they drew SDL's pixels.
+    EXPECT_GT(result.composedArea, result.partialArea / 20);
 }
 
 // What an unchanged opaque picture hides (a panel over the running track) is not drawn

@@ -56,11 +56,14 @@ TEST(RetainedGameSceneTest, TheFullBoardAndTrackDrawnWhereChangedMatchWholeFrame
         engine::SdlRenderer whole(backend.sdlRenderer(), 540, 960);
         whole.retainFrames = false;
         int partial = 0, frames = 0;
+        long long drawn = 0, composed = 0;
         // Long enough for the slowly turning pictures to move on by several steps.
         for (int frame = 0; frame < 240; ++frame) {
             game.RunFrames(1);
             kept.Draw(game.World());
             partial += !kept.lastDrawWhole();
+            drawn += kept.lastDrawnArea();
+            composed += kept.lastComposedArea();
             const std::vector<std::uint32_t> a = WindowPixels(backend.sdlRenderer());
             whole.Draw(game.World());
             const std::vector<std::uint32_t> b = WindowPixels(backend.sdlRenderer());
@@ -70,6 +73,9 @@ TEST(RetainedGameSceneTest, TheFullBoardAndTrackDrawnWhereChangedMatchWholeFrame
             ASSERT_EQ(different, 0) << "at frame " << frame;
         }
         EXPECT_GT(partial, frames * 3 / 4);
+        // The renderer's own loops drew much of it (the rest: pictures still scaled or
+        // turned as drawn in the first frames), to SDL's pixels.
+        EXPECT_GT(composed, drawn / 3);
     }
 }
 

@@ -22,6 +22,17 @@ namespace {
 
 constexpr int kParticleOrder = 1000;  // effects without a drawing of their own go on top
 
+// A picture's texture in ARGB, whatever order the loader gave its channels: the
+// renderer's own loops draw ARGB textures (SdlRenderer_Compose.cpp).
+SDL_Texture* ArgbTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, argb);
+    SDL_FreeSurface(argb);
+    return texture;
+}
+
 }  // namespace
 
 std::uint8_t SdlRenderer::Byte(float v) {
@@ -75,7 +86,7 @@ SdlRenderer::Picture* SdlRenderer::FindPicture(const std::string& name) {
         picture.svg = std::string_view(extension) == ".svg";
         SDL_RWops* bytes = SDL_RWFromConstMem(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
         if (SDL_Surface* surface = IMG_LoadTyped_RW(bytes, 1, picture.svg ? "SVG" : "PNG")) {
-            picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            picture.texture = ArgbTexture(renderer_, surface);
             picture.width = surface->w;
             picture.height = surface->h;
             SDL_FreeSurface(surface);
@@ -148,7 +159,7 @@ SDL_Texture* SdlRenderer::MakeCopy(const Picture& picture, int w, int h) {
         SDL_FreeSurface(drawn);
         drawn = fitted;
     }
-    SDL_Texture* texture = drawn ? SDL_CreateTextureFromSurface(renderer_, drawn) : nullptr;
+    SDL_Texture* texture = drawn ? ArgbTexture(renderer_, drawn) : nullptr;
     if (drawn) SDL_FreeSurface(drawn);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -224,6 +235,7 @@ void SdlRenderer::Draw(World& world) {
         DropUnusedCopies();
         std::erase_if(turnSources_, [&](const KeptSource& k) { return frame_ - k.seen > 120; });
         std::erase_if(opaque_, [&](const auto& entry) { return frame_ - entry.second.seen > 120; });
+        DropUnseenSources();
     }
 }
 
@@ -498,14 +510,18 @@ void SdlRenderer::DrawParticles(const ParticleEffect& effect, float alpha) {
     const Vector2 c = ToScreen(tr->position());
     const float spread = 1.0f - (1 - t) * (1 - t);  // fast out, slowing down
     const float radius = 0.9f * std::fabs(scale.y) * ppu_ * spread;
-    const float size = 0.3f * std::fabs(scale.y) * ppu_ * (1 - 0.5f * t);
+    // The size in steps of two pixels: a burst passes through a few sizes, each held a
+    // frame or two, so they get copies at that size (and turned copies) that later
+    // bursts draw again, instead of scaling and turning the picture as it is drawn.
+    const float size = std::max(2.0f, 2 * std::round(0.15f * std::fabs(scale.y) * ppu_ * (1 - 0.5f * t)));
     Picture& star = *FindPicture("fx/star");
+    SDL_Texture* texture = star.texture ? PictureFor(star, size, size) : nullptr;
     for (int i = 0; i < kParticles; ++i) {
         // Slightly uneven directions and reach, fixed per particle.
         const float a = (i + 0.3f * std::sin(i * 7.1f)) * 2 * std::numbers::pi_v<float> / kParticles;
         const float reach = 0.75f + 0.25f * std::cos(i * 3.7f);
         const Vector2 p{c.x + std::cos(a) * radius * reach, c.y - std::sin(a) * radius * reach};
-        DrawQuad(star.texture, p, size, size, t * 180 + i * 36, effect.color, alpha * (1 - t), false, false);
+        DrawQuad(texture, p, size, size, t * 180 + i * 36, effect.color, alpha * (1 - t), false, false, 1, true);
     }
 }
 

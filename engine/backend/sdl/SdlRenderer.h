@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/sdl/Blend.h"
 #include "engine/backend/sdl/SdlTextCache.h"
 #include "engine/backend/sdl/TurnedPixels.h"
 #include "engine/core/Object.h"
@@ -122,6 +123,11 @@ public:
     // pixels it drew again (the whole screen's when whole).
     bool lastDrawWhole() const { return lastWhole_; }
     long long lastDrawnArea() const { return lastArea_; }
+    // Rectangles of kept frames drawn by our own pixel loops where every command over
+    // them is one they draw as SDL does (plain copies and fills); off, SDL draws them all.
+    bool composeFrames = true;
+    // Logical pixels the last Draw drew by our own loops.
+    long long lastComposedArea() const { return lastComposedArea_; }
     // A change over more than this share of the screen draws the whole frame.
     static constexpr double kWholeShare = 0.5;
     // Rectangles drawn again in one frame at most (nearby ones are merged).
@@ -227,6 +233,30 @@ private:
     // Where the command covers the screen with opaque pixels (part of it at least);
     // false when it covers too little to matter or is not a plain copy.
     bool OpaqueOnScreen(const Command& command, SDL_Rect& rect);
+
+    // Our own drawing of kept frames (SdlRenderer_Compose.cpp).
+    struct SourcePixels {
+        std::vector<std::uint32_t> pixels;  // ARGB, width a row
+        blend::Runs runs;                   // of `pixels`
+        int width = 0, height = 0;
+        std::uint64_t seen = 0;
+        bool usable = false;  // a texture our loops draw as SDL does
+    };
+    // The pixels of a texture made from them, kept for our loops.
+    void KeepSourcePixels(SDL_Texture* texture, const std::uint32_t* pixels, int w, int h, int pitch);
+    // A texture's pixels (read once), or null when our loops cannot draw it.
+    const SourcePixels* SourceFor(SDL_Texture* texture);
+    void DropUnseenSources();
+    // The kept screen is one our loops draw into (32-bit XRGB at the screen's size).
+    bool ComposeScreen();
+    bool Composable(const Command& command);
+    bool Composable(const SDL_Rect& rect);
+    // Draws the rectangle into own_ and hands it to the kept screen.
+    void Compose(const SDL_Rect& rect);
+    std::unordered_map<std::uint64_t, SourcePixels> sources_;  // by texture serial
+    std::vector<std::uint32_t> own_;          // our picture of the screen
+    std::vector<std::uint8_t> composable_;    // per command this frame: 0 not asked, 1 yes, 2 no
+    long long lastComposedArea_ = 0;
 
     std::vector<Command> commands_, previous_;
     std::vector<SDL_Vertex> vertices_;

@@ -125,6 +125,7 @@ SDL_Texture* SdlRenderer::TextureFromPixels(const std::uint32_t* pixels, int w, 
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    KeepSourcePixels(texture, pixels, w, h, pitch);
     return texture;
 }
 

@@ -293,6 +293,7 @@ void SdlRenderer::Present() {
     }
     lastWhole_ = true;
     lastArea_ = static_cast<long long>(width_) * height_;
+    lastComposedArea_ = 0;
     // Only the software renderer keeps frames: a GPU draws a whole frame for little, and
     // may lose a target texture's pixels (a device reset).
     if (software_ < 0) {
@@ -316,19 +317,30 @@ void SdlRenderer::Present() {
         return;
     }
     bool partial = screenValid_ && FindDamage();
-    if (!partial) {
-        DrawWhole(false);
-    } else {
-        lastWhole_ = false;
-        for (const SDL_Rect& r : damage_) {
-            SDL_RenderSetClipRect(renderer_, &r);
-            FillBackground(&r);
-            for (const Command& c : commands_) {
-                if (c.right > r.x && c.left < r.x + r.w && c.bottom > r.y && c.top < r.y + r.h) Run(c);
-            }
-        }
-        SDL_RenderSetClipRect(renderer_, nullptr);
+    if (partial) lastWhole_ = false;
+    else damage_.assign(1, SDL_Rect{0, 0, width_, height_});
+    // Each rectangle is drawn from the background up, by our own loops where they can
+    // draw all of it, else by SDL.
+    const bool compose = ComposeScreen();
+    if (compose) {
+        own_.resize(static_cast<std::size_t>(width_) * height_);
+        composable_.assign(commands_.size(), 0);
     }
+    bool clipped = false;
+    for (const SDL_Rect& r : damage_) {
+        if (compose && Composable(r)) {
+            Compose(r);
+            lastComposedArea_ += Area(r);
+            continue;
+        }
+        SDL_RenderSetClipRect(renderer_, &r);
+        clipped = true;
+        FillBackground(&r);
+        for (const Command& c : commands_) {
+            if (c.right > r.x && c.left < r.x + r.w && c.bottom > r.y && c.top < r.y + r.h) Run(c);
+        }
+    }
+    if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     // The bars around the screen, when the window has any.
     int outputW = 0, outputH = 0;
