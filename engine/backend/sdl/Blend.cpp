@@ -83,6 +83,19 @@ Runs::Runs(const std::uint32_t* pixels, int w, int h, int pitch) {
         for (int x = 0; x < w;) {
             const Kind kind = kindOf(row[x]);
             int end = x + 1;
+#if defined(__SSE2__)
+            // Four at a time through the long runs (a car's or the globe's middle).
+            for (; end + 4 <= w; end += 4) {
+                const __m128i alpha =
+                    _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + end)), 24);
+                const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
+                const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255)));
+                const bool same = kind == Kind::Clear    ? clear == 0xFFFF
+                                  : kind == Kind::Opaque ? opaque == 0xFFFF
+                                                         : (clear | opaque) == 0;
+                if (!same) break;
+            }
+#endif
             while (end < w && kindOf(row[end]) == kind) ++end;
             runs_.push_back({x, end - x, kind});
             x = end;

@@ -22,15 +22,15 @@ namespace {
 
 constexpr int kParticleOrder = 1000;  // effects without a drawing of their own go on top
 
-// A picture's texture in ARGB, whatever order the loader gave its channels: the
-// renderer's own loops draw ARGB textures (SdlRenderer_Compose.cpp).
-SDL_Texture* ArgbTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
-    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return SDL_CreateTextureFromSurface(renderer, surface);
+// The surface in ARGB, whatever order the loader gave its channels (the renderer's own
+// loops draw ARGB textures, SdlRenderer_Compose.cpp); the surface itself when it is
+// ARGB or cannot be converted, else it is freed.
+SDL_Surface* Argb(SDL_Surface* surface) {
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, argb);
-    SDL_FreeSurface(argb);
-    return texture;
+    if (!argb) return surface;
+    SDL_FreeSurface(surface);
+    return argb;
 }
 
 }  // namespace
@@ -41,6 +41,7 @@ std::uint8_t SdlRenderer::Byte(float v) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int logicalWidth, int logicalHeight)
     : renderer_(renderer), width_(logicalWidth), height_(logicalHeight), texts_(renderer) {
+    texts_.onTexture = [this](SDL_Texture* texture, SDL_Surface* surface) { KeepSurfacePixels(texture, surface); };
     items_.reserve(1024);
     commands_.reserve(1024);
     previous_.reserve(1024);
@@ -86,7 +87,8 @@ SdlRenderer::Picture* SdlRenderer::FindPicture(const std::string& name) {
         picture.svg = std::string_view(extension) == ".svg";
         SDL_RWops* bytes = SDL_RWFromConstMem(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
         if (SDL_Surface* surface = IMG_LoadTyped_RW(bytes, 1, picture.svg ? "SVG" : "PNG")) {
-            picture.texture = ArgbTexture(renderer_, surface);
+            surface = Argb(surface);
+            picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             picture.width = surface->w;
             picture.height = surface->h;
             SDL_FreeSurface(surface);
@@ -159,10 +161,14 @@ SDL_Texture* SdlRenderer::MakeCopy(const Picture& picture, int w, int h) {
         SDL_FreeSurface(drawn);
         drawn = fitted;
     }
-    SDL_Texture* texture = drawn ? ArgbTexture(renderer_, drawn) : nullptr;
+    if (drawn) drawn = Argb(drawn);
+    SDL_Texture* texture = drawn ? SDL_CreateTextureFromSurface(renderer_, drawn) : nullptr;
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        KeepSurfacePixels(texture, drawn);
+    }
     if (drawn) SDL_FreeSurface(drawn);
     if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     ++keptMade_;
     return texture;
 }
@@ -173,7 +179,7 @@ void SdlRenderer::DropUnusedCopies() {
             ++it;
             continue;
         }
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture) DropTexture(it->second.texture);
         it = copies_.erase(it);
     }
 }

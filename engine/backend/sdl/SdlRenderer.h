@@ -24,7 +24,11 @@
 // logical one, frames are drawn into a picture of the screen kept between frames: only
 // the rectangles where this frame's list differs from the last one's are drawn again
 // (every command over them, in order, clipped to them), leaving out what an unchanged
-// opaque picture drawn later hides, and only they are copied to the window. A scaled copy is never cut by a clip (its sampling would shift), nor a
+// opaque picture drawn later hides, and only they are copied to the window. A
+// rectangle whose commands are all plain copies of ARGB textures (tinted or not) and
+// filled rectangles is drawn by our own pixel loops (Blend.h, SdlRenderer_Compose.cpp),
+// which give SDL's pixels to the bit several times faster; the others are drawn by SDL.
+// A scaled copy is never cut by a clip (its sampling would shift), nor a
 // rotated one (it turns the whole picture each time it is drawn), so a rectangle over
 // one grows to take it whole. The first frame, a change of the window's scale or a
 // change over much of the screen draws the whole frame.
@@ -44,6 +48,7 @@
 #include "engine/ui/Widgets.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -244,6 +249,10 @@ private:
     };
     // The pixels of a texture made from them, kept for our loops.
     void KeepSourcePixels(SDL_Texture* texture, const std::uint32_t* pixels, int w, int h, int pitch);
+    // The same from the surface the texture was made of (an ARGB one only).
+    void KeepSurfacePixels(SDL_Texture* texture, SDL_Surface* surface);
+    // Destroys a texture the renderer made, and what it kept of its pixels.
+    void DropTexture(SDL_Texture* texture);
     // A texture's pixels (read once), or null when our loops cannot draw it.
     const SourcePixels* SourceFor(SDL_Texture* texture);
     void DropUnseenSources();
@@ -254,6 +263,8 @@ private:
     // Draws the rectangle into own_ and hands it to the kept screen.
     void Compose(const SDL_Rect& rect);
     std::unordered_map<std::uint64_t, SourcePixels> sources_;  // by texture serial
+    std::vector<std::vector<std::uint32_t>> spare_;  // pixel buffers of dropped copies
+    static constexpr std::size_t kSpareBuffers = 4;
     std::vector<std::uint32_t> own_;          // our picture of the screen
     std::vector<std::uint8_t> composable_;    // per command this frame: 0 not asked, 1 yes, 2 no
     long long lastComposedArea_ = 0;

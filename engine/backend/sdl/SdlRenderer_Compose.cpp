@@ -12,8 +12,27 @@
 
 namespace engine {
 
+void SdlRenderer::DropTexture(SDL_Texture* texture) {
+    // Its pixels go now, not when unseen long enough: the globe's turned copies come
+    // several times a second, and their buffers are reused for the next ones.
+    if (auto it = sources_.find(Serial(texture)); it != sources_.end()) {
+        if (spare_.size() < kSpareBuffers && it->second.pixels.capacity() > 0) {
+            spare_.push_back(std::move(it->second.pixels));
+        }
+        sources_.erase(it);
+    }
+    SDL_DestroyTexture(texture);
+}
+
 void SdlRenderer::KeepSourcePixels(SDL_Texture* texture, const std::uint32_t* pixels, int w, int h, int pitch) {
     SourcePixels& kept = sources_[Serial(texture)];
+    const std::size_t size = static_cast<std::size_t>(w) * h;
+    // A spare buffer large enough saves fresh pages (and the kernel's zeroing of them).
+    auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const auto& v) { return v.capacity() >= size; });
+    if (spare != spare_.end() && kept.pixels.capacity() < size) {
+        kept.pixels = std::move(*spare);
+        spare_.erase(spare);
+    }
     kept.width = w;
     kept.height = h;
     kept.usable = true;
@@ -49,6 +68,20 @@ const SdlRenderer::SourcePixels* SdlRenderer::SourceFor(SDL_Texture* texture) {
 
 void SdlRenderer::DropUnseenSources() {
     std::erase_if(sources_, [&](const auto& entry) { return frame_ - entry.second.seen > kKeptFrames; });
+}
+
+void SdlRenderer::KeepSurfacePixels(SDL_Texture* texture, SDL_Surface* surface) {
+    if (!texture || !surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    Uint32 format = 0;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) {
+        return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    KeepSourcePixels(texture, static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                     surface->pitch / 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 bool SdlRenderer::ComposeScreen() {

@@ -217,7 +217,7 @@ void SdlRenderer::DropUnseenTurned() {
         auto it = turned_.find(key);
         if (it == turned_.end()) return true;
         if (it->second.seen == frame_) return false;
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture) DropTexture(it->second.texture);
         turned_.erase(it);
         return true;
     });
@@ -227,7 +227,7 @@ void SdlRenderer::DropUnseenTurned() {
             ++it;
             continue;
         }
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture) DropTexture(it->second.texture);
         it = turned_.erase(it);
     }
     if (turned_.size() <= kMostTurned) return;
@@ -240,7 +240,7 @@ void SdlRenderer::DropUnseenTurned() {
                      [](const auto& x, const auto& y) { return x.first < y.first; });
     for (std::size_t i = 0; i < drop; ++i) {
         auto it = turned_.find(bySeen[i].second);
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture) DropTexture(it->second.texture);
         turned_.erase(it);
     }
 }
@@ -283,7 +283,7 @@ SDL_Texture* SdlRenderer::TintedFor(SDL_Texture* texture, std::uint8_t r, std::u
 
 void SdlRenderer::DropUnseenTinted() {
     for (Tinted& tinted : tinted_) {
-        if (tinted.seen != frame_ && tinted.texture) SDL_DestroyTexture(tinted.texture);
+        if (tinted.seen != frame_ && tinted.texture) DropTexture(tinted.texture);
     }
     std::erase_if(tinted_, [&](const Tinted& tinted) { return tinted.seen != frame_; });
 }

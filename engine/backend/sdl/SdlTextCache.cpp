@@ -180,8 +180,11 @@ bool SdlTextCache::Render(Entry& entry, const std::string& text) {
     entry.rendered.width = surface->w;
     entry.rendered.height = surface->h;
     entry.rendered.pixelSize = pixelSize;
+    if (entry.rendered.texture) {
+        SDL_SetTextureBlendMode(entry.rendered.texture, SDL_BLENDMODE_BLEND);
+        if (onTexture) onTexture(entry.rendered.texture, surface);
+    }
     SDL_FreeSurface(surface);
-    if (entry.rendered.texture) SDL_SetTextureBlendMode(entry.rendered.texture, SDL_BLENDMODE_BLEND);
     return entry.rendered.texture != nullptr;
 }
 

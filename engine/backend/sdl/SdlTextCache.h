@@ -9,12 +9,14 @@
 // Fonts: DejaVu Sans for Latin, Cyrillic and Vietnamese; WenQuanYi Micro Hei for a
 // text holding characters DejaVu lacks (Chinese).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -42,6 +44,9 @@ public:
     ~SdlTextCache();
     SdlTextCache(const SdlTextCache&) = delete;
     SdlTextCache& operator=(const SdlTextCache&) = delete;
+
+    // Told of each texture made, with the surface it was made from (still alive).
+    std::function<void(SDL_Texture*, SDL_Surface*)> onTexture;
 
     // False when no font file was found (texts are then not drawn).
     bool hasFont() const { return !fontFiles_[0].empty(); }
