@@ -30,6 +30,13 @@ public:
         SDL_SetTextureBlendMode(source_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderTarget(renderer_.get(), target_);
     }
+    ~SdlTarget() {
+        // Back to the surface first: SDL sets an error (a buffer never freed) when the
+        // renderer goes while drawing into a texture.
+        if (renderer_) SDL_SetRenderTarget(renderer_.get(), nullptr);
+    }
+    SdlTarget(const SdlTarget&) = delete;
+    SdlTarget& operator=(const SdlTarget&) = delete;
     bool ready() const { return target_ && source_; }
     SDL_Renderer* renderer() { return renderer_.get(); }
 

@@ -32,6 +32,9 @@ void SdlRenderer::KeepSourcePixels(SDL_Texture* texture, const std::uint32_t* pi
     if (spare != spare_.end() && kept.pixels.capacity() < size) {
         kept.pixels = std::move(*spare);
         spare_.erase(spare);
+    } else if (kept.pixels.capacity() < size) {
+        // Room for the next turned copy of the same picture, a little larger at some angles.
+        kept.pixels.reserve(size + size / 8);
     }
     kept.width = w;
     kept.height = h;

@@ -78,8 +78,15 @@ bool SdlRenderer::OpaqueOnScreen(const Command& c, SDL_Rect& rect) {
     auto [it, added] = opaque_.try_emplace(serial);
     it->second.seen = frame_;
     if (added) {
-        std::vector<std::uint32_t> pixels;
-        if (ReadPixels(c.texture, c.srcW, c.srcH, pixels)) it->second.rect = FindOpaqueMiddle(pixels, c.srcW, c.srcH);
+        // The pixels kept for our own loops when there are (the globe's turned copies
+        // come several times a second), else read back.
+        const auto kept = sources_.find(serial);
+        if (kept != sources_.end() && kept->second.usable && kept->second.width == c.srcW &&
+            kept->second.height == c.srcH) {
+            it->second.rect = FindOpaqueMiddle(kept->second.pixels, c.srcW, c.srcH);
+        } else if (std::vector<std::uint32_t> pixels; ReadPixels(c.texture, c.srcW, c.srcH, pixels)) {
+            it->second.rect = FindOpaqueMiddle(pixels, c.srcW, c.srcH);
+        }
     }
     const SDL_Rect& inside = it->second.rect;
     if (inside.w <= 2 || inside.h <= 2) return false;
