@@ -242,7 +242,7 @@ private:
     // Our own drawing of kept frames (SdlRenderer_Compose.cpp).
     struct SourcePixels {
         std::vector<std::uint32_t> pixels;  // ARGB, width a row
-        blend::Runs runs;                   // of `pixels`
+        blend::Runs runs;                   // of `pixels`, for large pictures only
         int width = 0, height = 0;
         std::uint64_t seen = 0;
         bool usable = false;  // a texture our loops draw as SDL does

@@ -12,6 +12,20 @@
 
 namespace engine {
 
+namespace {
+
+// Runs pay off on large pictures (the globe, the road, panels), whose rows are long
+// opaque or clear stretches; a car's copy is blended as it is, and the many copies
+// made in the first laps save the scan.
+constexpr long long kSmallestWithRuns = 128 * 128;
+
+blend::Runs RunsFor(const std::vector<std::uint32_t>& pixels, int w, int h) {
+    if (static_cast<long long>(w) * h < kSmallestWithRuns) return {};
+    return blend::Runs(pixels.data(), w, h, w);
+}
+
+}  // namespace
+
 void SdlRenderer::DropTexture(SDL_Texture* texture) {
     // Its pixels go now, not when unseen long enough: the globe's turned copies come
     // several times a second, and their buffers are reused for the next ones.
@@ -45,7 +59,7 @@ void SdlRenderer::KeepSourcePixels(SDL_Texture* texture, const std::uint32_t* pi
         std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * pitch, w,
                     kept.pixels.data() + static_cast<std::ptrdiff_t>(y) * w);
     }
-    kept.runs = blend::Runs(kept.pixels.data(), w, h, w);
+    kept.runs = RunsFor(kept.pixels, w, h);
 }
 
 const SdlRenderer::SourcePixels* SdlRenderer::SourceFor(SDL_Texture* texture) {
@@ -63,7 +77,7 @@ const SdlRenderer::SourcePixels* SdlRenderer::SourceFor(SDL_Texture* texture) {
                       mode == SDL_BLENDMODE_BLEND && ReadPixels(texture, w, h, kept.pixels);
         kept.width = w;
         kept.height = h;
-        if (kept.usable) kept.runs = blend::Runs(kept.pixels.data(), w, h, w);
+        if (kept.usable) kept.runs = RunsFor(kept.pixels, w, h);
         else kept.pixels = {};
     }
     return kept.usable ? &kept : nullptr;
@@ -149,12 +163,15 @@ void SdlRenderer::Compose(const SDL_Rect& r) {
         SDL_Rect cut;
         if (!SDL_IntersectRect(&place, &r, &cut)) continue;
         const int fromX = inside.x + (cut.x - place.x), fromY = inside.y + (cut.y - place.y);
+        const std::uint32_t* src = source->pixels.data() + static_cast<std::ptrdiff_t>(fromY) * source->width + fromX;
         if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
-            blend::Over(at(cut.x, cut.y), pitch, source->pixels.data(), source->width, source->runs, fromX, fromY,
-                        cut.w, cut.h);
+            if (source->runs.height() == source->height) {
+                blend::Over(at(cut.x, cut.y), pitch, source->pixels.data(), source->width, source->runs, fromX,
+                            fromY, cut.w, cut.h);
+            } else {
+                blend::Over(at(cut.x, cut.y), pitch, src, source->width, cut.w, cut.h);
+            }
         } else {
-            const std::uint32_t* src =
-                source->pixels.data() + static_cast<std::ptrdiff_t>(fromY) * source->width + fromX;
             blend::OverTinted(at(cut.x, cut.y), pitch, src, source->width, cut.w, cut.h, c.r, c.g, c.b, c.a);
         }
     }
