@@ -222,13 +222,17 @@ private:
         std::uint64_t hash = 0;                        // of everything above but the pointers
     };
     void Record(Command& command);
+    // The command may touch pixels of the rectangle.
+    static bool Overlaps(const Command& c, const SDL_Rect& r) {
+        return c.right > r.x && c.left < r.x + r.w && c.bottom > r.y && c.top < r.y + r.h;
+    }
     // A number for the picture a texture holds, given on its first use (a texture made
     // later at a freed one's address gets a new number).
     std::uint64_t Serial(SDL_Texture* texture);
     void Run(const Command& command);
     // Draws the recorded frame: whole, or only where it differs from the last one.
     void Present();
-    void DrawWhole(bool clear);
+    void DrawWhole();
     // The screen's background colour over `area` (null: all of the target), not blended.
     void FillBackground(const SDL_Rect* area);
     void ClearToLetterbox();
@@ -256,8 +260,6 @@ private:
     // A texture's pixels (read once), or null when our loops cannot draw it.
     const SourcePixels* SourceFor(SDL_Texture* texture);
     void DropUnseenSources();
-    // The kept screen is one our loops draw into (32-bit XRGB at the screen's size).
-    bool ComposeScreen();
     bool Composable(const Command& command);
     bool Composable(const SDL_Rect& rect);
     // Draws the rectangle into own_ and hands it to the kept screen.
@@ -291,6 +293,7 @@ private:
     static constexpr long long kSmallestOccluder = 128 * 128;  // pixels
     SDL_Texture* screen_ = nullptr;  // the kept picture of the screen
     bool screenValid_ = false;      // it holds the last frame of previous_
+    bool screenXrgb_ = false;       // it is 32-bit XRGB, which our own loops draw into
     void* windowSurface_ = nullptr;  // the window's pixels the kept picture was last copied to
     int software_ = -1;             // SDL's software renderer (1) or not (0), -1 not asked yet
     bool lastWhole_ = true;

@@ -24,6 +24,14 @@ blend::Runs RunsFor(const std::vector<std::uint32_t>& pixels, int w, int h) {
     return blend::Runs(pixels.data(), w, h, w);
 }
 
+// A texture our loops blend as SDL does: ARGB, blended plainly. Its size goes to w, h.
+bool DrawnByOurLoops(SDL_Texture* texture, int& w, int& h) {
+    Uint32 format = 0;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    return SDL_QueryTexture(texture, &format, nullptr, &w, &h) == 0 && format == SDL_PIXELFORMAT_ARGB8888 &&
+           SDL_GetTextureBlendMode(texture, &mode) == 0 && mode == SDL_BLENDMODE_BLEND;
+}
+
 }  // namespace
 
 void SdlRenderer::DropTexture(SDL_Texture* texture) {
@@ -41,20 +49,23 @@ void SdlRenderer::DropTexture(SDL_Texture* texture) {
 void SdlRenderer::KeepSourcePixels(SDL_Texture* texture, const std::uint32_t* pixels, int w, int h, int pitch) {
     SourcePixels& kept = sources_[Serial(texture)];
     const std::size_t size = static_cast<std::size_t>(w) * h;
-    // A spare buffer large enough saves fresh pages (and the kernel's zeroing of them).
-    auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const auto& v) { return v.capacity() >= size; });
-    if (spare != spare_.end() && kept.pixels.capacity() < size) {
-        kept.pixels = std::move(*spare);
-        spare_.erase(spare);
-    } else if (kept.pixels.capacity() < size) {
-        // Room for the next turned copy of the same picture, a little larger at some angles.
-        kept.pixels.reserve(size + size / 8);
+    if (kept.pixels.capacity() < size) {
+        // A spare buffer large enough saves fresh pages (and the kernel's zeroing of
+        // them); a new one has room for the next turned copy of the same picture, a
+        // little larger at some angles.
+        auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const auto& v) { return v.capacity() >= size; });
+        if (spare != spare_.end()) {
+            kept.pixels = std::move(*spare);
+            spare_.erase(spare);
+        } else {
+            kept.pixels.reserve(size + size / 8);
+        }
     }
     kept.width = w;
     kept.height = h;
     kept.usable = true;
     kept.seen = frame_;
-    kept.pixels.resize(static_cast<std::size_t>(w) * h);
+    kept.pixels.resize(size);
     for (int y = 0; y < h; ++y) {
         std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * pitch, w,
                     kept.pixels.data() + static_cast<std::ptrdiff_t>(y) * w);
@@ -67,14 +78,9 @@ const SdlRenderer::SourcePixels* SdlRenderer::SourceFor(SDL_Texture* texture) {
     SourcePixels& kept = it->second;
     kept.seen = frame_;
     if (added) {
-        // Our loops blend as SDL does for an ARGB texture blended plainly; any other
-        // kind is left to SDL.
-        Uint32 format = 0;
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        // Any other kind of texture is left to SDL.
         int w = 0, h = 0;
-        kept.usable = SDL_QueryTexture(texture, &format, nullptr, &w, &h) == 0 &&
-                      format == SDL_PIXELFORMAT_ARGB8888 && SDL_GetTextureBlendMode(texture, &mode) == 0 &&
-                      mode == SDL_BLENDMODE_BLEND && ReadPixels(texture, w, h, kept.pixels);
+        kept.usable = DrawnByOurLoops(texture, w, h) && ReadPixels(texture, w, h, kept.pixels);
         kept.width = w;
         kept.height = h;
         if (kept.usable) kept.runs = RunsFor(kept.pixels, w, h);
@@ -88,25 +94,15 @@ void SdlRenderer::DropUnseenSources() {
 }
 
 void SdlRenderer::KeepSurfacePixels(SDL_Texture* texture, SDL_Surface* surface) {
-    if (!texture || !surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return;
-    Uint32 format = 0;
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
-        SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) {
+    int w = 0, h = 0;
+    if (!texture || !surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        !DrawnByOurLoops(texture, w, h)) {
         return;
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     KeepSourcePixels(texture, static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h,
                      surface->pitch / 4);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-}
-
-bool SdlRenderer::ComposeScreen() {
-    if (!composeFrames || !screen_) return false;
-    Uint32 format = 0;
-    int w = 0, h = 0;
-    if (SDL_QueryTexture(screen_, &format, nullptr, &w, &h) != 0 || w != width_ || h != height_) return false;
-    return format == SDL_PIXELFORMAT_RGB888;
 }
 
 bool SdlRenderer::Composable(const Command& c) {
@@ -122,7 +118,7 @@ bool SdlRenderer::Composable(const Command& c) {
 bool SdlRenderer::Composable(const SDL_Rect& r) {
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         const Command& c = commands_[i];
-        if (!(c.right > r.x && c.left < r.x + r.w && c.bottom > r.y && c.top < r.y + r.h)) continue;
+        if (!Overlaps(c, r)) continue;
         std::uint8_t& known = composable_[i];
         if (known == 0) known = Composable(c) ? 1 : 2;
         if (known == 2) return false;
@@ -138,7 +134,7 @@ void SdlRenderer::Compose(const SDL_Rect& r) {
                               Byte(background.b);
     blend::Fill(at(r.x, r.y), pitch, r.w, r.h, sky);
     for (const Command& c : commands_) {
-        if (!(c.right > r.x && c.left < r.x + r.w && c.bottom > r.y && c.top < r.y + r.h)) continue;
+        if (!Overlaps(c, r)) continue;
         // SDL cuts a place and a size to whole pixels toward zero.
         const int x = static_cast<int>(c.x), y = static_cast<int>(c.y);
         if (c.op == Command::Op::Fill) {

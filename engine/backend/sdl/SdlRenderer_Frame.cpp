@@ -205,8 +205,8 @@ void SdlRenderer::ClearToLetterbox() {
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::DrawWhole(bool clear) {
-    if (clear) ClearToLetterbox();
+void SdlRenderer::DrawWhole() {
+    ClearToLetterbox();
     FillBackground(nullptr);
     for (const Command& c : commands_) Run(c);
 }
@@ -288,7 +288,7 @@ bool SdlRenderer::FindDamage() {
 void SdlRenderer::Present() {
     // Drawing into another target (a screenshot): the whole frame, the kept one untouched.
     if (SDL_GetRenderTarget(renderer_)) {
-        DrawWhole(true);
+        DrawWhole();
         return;
     }
     lastWhole_ = true;
@@ -308,12 +308,13 @@ void SdlRenderer::Present() {
         Uint32 format = window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
         if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
         screen_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        screenXrgb_ = format == SDL_PIXELFORMAT_RGB888;
         if (screen_) SDL_SetTextureBlendMode(screen_, SDL_BLENDMODE_NONE);
         screenValid_ = false;
     }
     if (!retain || !screen_ || SDL_SetRenderTarget(renderer_, screen_) != 0) {
         screenValid_ = false;
-        DrawWhole(true);
+        DrawWhole();
         return;
     }
     bool partial = screenValid_ && FindDamage();
@@ -321,7 +322,7 @@ void SdlRenderer::Present() {
     else damage_.assign(1, SDL_Rect{0, 0, width_, height_});
     // Each rectangle is drawn from the background up, by our own loops where they can
     // draw all of it, else by SDL.
-    const bool compose = ComposeScreen();
+    const bool compose = composeFrames && screenXrgb_;
     if (compose) {
         own_.resize(static_cast<std::size_t>(width_) * height_);
         composable_.assign(commands_.size(), 0);
@@ -337,7 +338,7 @@ void SdlRenderer::Present() {
         clipped = true;
         FillBackground(&r);
         for (const Command& c : commands_) {
-            if (c.right > r.x && c.left < r.x + r.w && c.bottom > r.y && c.top < r.y + r.h) Run(c);
+            if (Overlaps(c, r)) Run(c);
         }
     }
     if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
